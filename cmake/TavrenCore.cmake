@@ -1,0 +1,43 @@
+# tavren_core: the system's own code and the JUCE modules it uses, compiled once and shared by
+# the plug-in formats, the tests and the benchmarks.
+
+set(TAVREN_SUBSYSTEMS tuning voice processor presets editor)
+if(TAVREN_SANITIZER STREQUAL "thread")
+    set(TAVREN_SUBSYSTEMS tuning)
+endif()
+
+set(TAVREN_CORE_SOURCES "")
+foreach(subsystem IN LISTS TAVREN_SUBSYSTEMS)
+    file(GLOB _sources CONFIGURE_DEPENDS
+        "${PROJECT_SOURCE_DIR}/source/${subsystem}/*.cpp"
+        "${PROJECT_SOURCE_DIR}/source/${subsystem}/*.h")
+    list(APPEND TAVREN_CORE_SOURCES ${_sources})
+endforeach()
+
+add_library(tavren_core STATIC ${TAVREN_CORE_SOURCES})
+
+set(TAVREN_JUCE_MODULES juce::juce_core)
+if(NOT TAVREN_SANITIZER STREQUAL "thread")
+    list(APPEND TAVREN_JUCE_MODULES juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp)
+endif()
+
+target_link_libraries(tavren_core
+    PRIVATE
+        ${TAVREN_JUCE_MODULES}
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+target_include_directories(tavren_core PUBLIC "${PROJECT_SOURCE_DIR}/source")
+
+target_compile_definitions(tavren_core
+    PUBLIC
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_CURL=0
+        JUCE_WEB_BROWSER=1
+
+# Consumers see the module headers and settings without linking the modules again, which would
+# compile a second copy of them.
+target_include_directories(tavren_core INTERFACE $<TARGET_PROPERTY:tavren_core,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavren_core INTERFACE $<TARGET_PROPERTY:tavren_core,COMPILE_DEFINITIONS>)
