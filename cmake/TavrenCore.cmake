@@ -35,7 +35,7 @@ target_compile_definitions(tavren_core
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_CURL=0
-        JUCE_WEB_BROWSER=1
+        JUCE_WEB_BROWSER=1)
 
 # Consumers see the module headers and settings without linking the modules again, which would
 # compile a second copy of them.
