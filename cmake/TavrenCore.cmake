@@ -1,9 +1,10 @@
 # tavren_core: the system's own code and the JUCE modules it uses, compiled once and shared by
 # the plug-in formats, the tests and the benchmarks.
 
+# The sanitizer build holds only the subsystems whose stress tests it runs.
 set(TAVREN_SUBSYSTEMS tuning voice processor presets editor)
 if(TAVREN_SANITIZER STREQUAL "thread")
-    set(TAVREN_SUBSYSTEMS tuning)
+    set(TAVREN_SUBSYSTEMS tuning voice)
 endif()
 
 set(TAVREN_CORE_SOURCES "")
@@ -16,10 +17,7 @@ endforeach()
 
 add_library(tavren_core STATIC ${TAVREN_CORE_SOURCES})
 
-set(TAVREN_JUCE_MODULES juce::juce_core)
-if(NOT TAVREN_SANITIZER STREQUAL "thread")
-    list(APPEND TAVREN_JUCE_MODULES juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp)
-endif()
+set(TAVREN_JUCE_MODULES juce::juce_core juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp)
 
 target_link_libraries(tavren_core
     PRIVATE

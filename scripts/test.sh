@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the full suite, then the tuning stress tests
+# Sets everything up, builds, and runs every test: the full suite, then the thread stress tests
 # under ThreadSanitizer. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
