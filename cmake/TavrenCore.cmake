@@ -1,11 +1,11 @@
 # tavren_core: the system's own code and the JUCE modules it uses, compiled once and shared by
 # the plug-in formats, the tests and the benchmarks.
 
-# The sanitizer build holds only the subsystems whose stress tests it runs; the processor also
-# gives the shared test helpers its parameter layout.
+# The sanitizer builds hold only the subsystems whose tests they run and what those need: the
+# processor (with its factory presets) also gives the shared test helpers its parameter layout.
 set(TAVREN_SUBSYSTEMS tuning voice processor presets editor)
-if(TAVREN_SANITIZER STREQUAL "thread")
-    set(TAVREN_SUBSYSTEMS tuning voice processor)
+if(NOT TAVREN_SANITIZER STREQUAL "")
+    set(TAVREN_SUBSYSTEMS tuning voice processor presets)
 endif()
 
 set(TAVREN_CORE_SOURCES "")
@@ -19,9 +19,14 @@ endforeach()
 add_library(tavren_core STATIC ${TAVREN_CORE_SOURCES})
 
 # juce_audio_processors (parameter tree, synthesiser) pulls in juce_events, juce_data_structures,
-# juce_graphics, juce_gui_basics and juce_gui_extra.
+# juce_graphics, juce_gui_basics and juce_gui_extra. The full build also holds what the plug-in
+# formats need: juce_audio_utils (with juce_audio_devices) for the Standalone, and the plug-in
+# client module, which compiles nothing itself but tells the modules that they run in a plug-in.
 set(TAVREN_JUCE_MODULES juce::juce_core juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp
     juce::juce_audio_processors)
+if(TAVREN_BUILD_PLUGIN)
+    list(APPEND TAVREN_JUCE_MODULES juce::juce_audio_utils juce::juce_audio_plugin_client)
+endif()
 
 target_link_libraries(tavren_core
     PRIVATE
@@ -46,6 +51,19 @@ target_compile_definitions(tavren_core
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_CURL=0
         JUCE_WEB_BROWSER=1)
+
+# The host tests load the built VST3 through JUCE's own VST3 hosting, which lives in
+# juce_audio_processors; enabling it here keeps a single compiled copy of that module.
+if(TAVREN_BUILD_PLUGIN)
+    target_compile_definitions(tavren_core PUBLIC JUCE_PLUGINHOST_VST3=1)
+endif()
+
+# The plug-in binaries carry this library; hidden symbols keep its copy of JUCE from binding to
+# another plug-in's or the host's JUCE when both are loaded in one process.
+set_target_properties(tavren_core PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN TRUE)
 
 # Consumers see the module headers and settings without linking the modules again, which would
 # compile a second copy of them.
