@@ -1,5 +1,10 @@
 # Shared by build.sh and test.sh.
 
+# JUCE builds its juceaide tool in every build folder during configure, with debug info: let ccache
+# share those objects across folders, and let that nested build use every core.
+export CCACHE_NOHASHDIR=true
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
+
 build_jobs() {
   local n
   n=$(nproc 2>/dev/null || echo 2)
