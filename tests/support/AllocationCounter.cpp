@@ -1,0 +1,92 @@
+#include "support/AllocationCounter.h"
+
+#if ! defined (__SANITIZE_THREAD__)
+
+#include <cerrno>
+#include <cstddef>
+
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+// Per thread, so that only the code under test is counted; plain values are safe to touch
+// from inside malloc because the program's own thread-local storage needs no allocation.
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+void noteAllocation() noexcept
+{
+    if (counting)
+        ++allocations;
+}
+} // namespace
+
+extern "C"
+{
+void* malloc (size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void* memalign (size_t alignment, size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+{
+    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+
+    noteAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : ENOMEM;
+}
+}
+
+namespace AllocationCounter
+{
+Scope::Scope() noexcept
+    : start (allocations), wasCounting (counting)
+{
+    counting = true;
+}
+
+Scope::~Scope()
+{
+    counting = wasCounting;
+}
+
+long Scope::count() const noexcept
+{
+    return allocations - start;
+}
+} // namespace AllocationCounter
+
+#endif
