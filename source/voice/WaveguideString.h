@@ -30,10 +30,12 @@ public:
     using Rail = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
 
     /** A third-order Lagrange read, popped before the push of the same sample, needs at least
-        two samples of delay. With the default settings that bounds the top playable note to
-        about MIDI 98 at 22.05 kHz, 110 at 44.1 kHz, 111 at 48 kHz, 122 at 96 kHz and 126 at
-        192 kHz; above it a note plays flat. Low cut-offs and high stiffness lengthen the loop
-        filters' delay and lower that bound by a few notes. */
+        two samples of delay. That bounds the top playable note; above it a note plays flat.
+        With the default settings, depending on the material (Gut lowest, Crystal highest), it
+        is MIDI 96 to 102 at 22.05 kHz, 104 to 113 at 44.1 kHz, 105 to 114 at 48 kHz, 110 to
+        123 at 96 kHz, and from 112 up to every MIDI note at 192 kHz. Dark settings (brightness, bridge brightness
+        and tension all at 0 on Gut) lower it to about MIDI 89 at any rate: their low-passes
+        alone then take most of a short period. */
     static constexpr float minimumRailDelay = 2.0f;
 
     /** Corner of the output's DC blocker, well below the lowest string. */
