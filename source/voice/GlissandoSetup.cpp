@@ -1,6 +1,7 @@
 #include "voice/GlissandoSetup.h"
 
 #include "tuning/TuningEngine.h"
+#include "voice/NoteFrequency.h"
 
 #include <algorithm>
 #include <array>
@@ -107,17 +108,6 @@ bool isInScale (int note, int scaleIndex, int degreeCount, const GlissandoSettin
     return ((settings.customDegrees >> degree) & 1u) != 0;
 }
 
-double bentFrequency (const TuningEngine& tuning, int note) noexcept
-{
-    const auto frequency = tuning.getNoteFrequency (note);
-    const auto bend = tuning.getNotePitchBend (note);
-
-    if (bend < -1.0f || bend > 1.0f)
-        return frequency;
-
-    return frequency * std::exp2 ((double) bend * tuning.pitchBendRange.load (std::memory_order_relaxed) / 12.0);
-}
-
 /** Installs the candidates that belong to the scale, or all of them (unbent) when fewer than
     two belong. */
 void installScaleNotes (GlissandoController& controller, const GlissandoSettings& settings, const NoteSpan& span,
@@ -142,7 +132,7 @@ void installScaleNotes (GlissandoController& controller, const GlissandoSettings
         candidates[(size_t) numCandidates++] = tuning.getNoteFrequency (note);
 
         if (canFilter && isInScale (note, scaleIndex, degreeCount, settings))
-            inScale[(size_t) numInScale++] = bentFrequency (tuning, note);
+            inScale[(size_t) numInScale++] = bentNoteFrequency (tuning, note);
     }
 
     if (numInScale >= 2)
