@@ -1,0 +1,49 @@
+#include "support/VoiceRig.h"
+
+#include <benchmark/benchmark.h>
+
+// Ten seconds of held notes at 48 kHz in 512-sample blocks, with sympathetic resonance on: the
+// cost of the voices, their strings and their resonators as the synthesiser renders them.
+static void BM_HarpVoicesTenSeconds (benchmark::State& state)
+{
+    const auto numSounding = (int) state.range (0);
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr double seconds = 10.0;
+    const auto blocks = (int) (seconds * sampleRate / blockSize);
+
+    VoiceRig rig (sampleRate, blockSize);
+    rig.processor.setPlain ("decayTime", 20.0f);
+    rig.processor.setPlain ("sympatheticAmount", 0.5f);
+
+    // Notes of a C major chord spread over the range, so the resonators find unisons, octaves,
+    // fifths and thirds to route.
+    juce::MidiBuffer strike;
+    constexpr int chord[] = { 0, 4, 7 };
+
+    for (int v = 0; v < numSounding; ++v)
+        Midi::noteOn (strike, 36 + 12 * (v / 3 % 5) + chord[v % 3] + v / 15, 0.8f);
+
+    juce::AudioBuffer<float> output (2, blockSize);
+    const juce::MidiBuffer none;
+
+    for (auto _ : state)
+    {
+        rig.synth.allNotesOff (0, false);
+        rig.renderBlock (output, strike);
+
+        for (int block = 1; block < blocks; ++block)
+            rig.renderBlock (output, none);
+
+        if (rig.numActiveVoices() != numSounding)
+            state.SkipWithError ("a voice stopped sounding");
+
+        benchmark::DoNotOptimize (output.getReadPointer (0));
+    }
+
+    const auto audioSeconds = (double) state.iterations() * blocks * blockSize / sampleRate;
+    state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["cpu_share_per_voice"] = benchmark::Counter (audioSeconds * numSounding,
+                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_HarpVoicesTenSeconds)->Arg (1)->Arg (8)->Arg (32)->Unit (benchmark::kMillisecond);

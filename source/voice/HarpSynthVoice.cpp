@@ -1,0 +1,394 @@
+#include "voice/HarpSynthVoice.h"
+
+#include "tuning/TuningEngine.h"
+#include "voice/NoteFrequency.h"
+#include "voice/SympatheticResonance.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::atomic<int> HarpSynthVoice::nextVoiceId { 0 };
+
+namespace
+{
+// A note ends when its string's output envelope has fallen to -80 dB.
+constexpr float silenceThreshold = 1.0e-4f;
+
+const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, const char* id)
+{
+    if (tree == nullptr)
+        return nullptr;
+
+    auto* value = tree->getRawParameterValue (id);
+    jassert (value != nullptr);
+    return value;
+}
+
+float read (const std::atomic<float>* value) noexcept
+{
+    return value->load (std::memory_order_relaxed);
+}
+
+/** Choice parameters give their index as a float; readers truncate it. */
+int readChoice (const std::atomic<float>* value) noexcept
+{
+    return (int) read (value);
+}
+
+float clamp01 (float value) noexcept
+{
+    return std::clamp (value, 0.0f, 1.0f);
+}
+} // namespace
+
+HarpSynthVoice::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState* tree)
+    : available (tree != nullptr),
+      stringMaterial (lookUp (tree, "stringMaterial")),
+      brightness (lookUp (tree, "brightness")),
+      timbre (lookUp (tree, "timbre")),
+      decayTime (lookUp (tree, "decayTime")),
+      pluckPosition (lookUp (tree, "pluckPosition")),
+      fingerHardness (lookUp (tree, "fingerHardness")),
+      technique (lookUp (tree, "technique")),
+      stringTension (lookUp (tree, "stringTension")),
+      stringGauge (lookUp (tree, "stringGauge")),
+      stringLength (lookUp (tree, "stringLength")),
+      stringStiffness (lookUp (tree, "stringStiffness")),
+      attackNoise (lookUp (tree, "attackNoise")),
+      bridgeBrightness (lookUp (tree, "bridgeBrightness")),
+      humanize (lookUp (tree, "humanize")),
+      freeShape (lookUp (tree, "freeShape")),
+      freeInterval (lookUp (tree, "freeInterval")),
+      freeDirection (lookUp (tree, "freeDirection")),
+      freeCustomSemitones (lookUp (tree, "freeCustomSemitones")),
+      freeTempoSync (lookUp (tree, "freeTempoSync")),
+      glissandoTime (lookUp (tree, "glissandoTime")),
+      glissandoScale (lookUp (tree, "glissandoScale")),
+      glissandoTonic (lookUp (tree, "glissandoTonic")),
+      glissandoSpeed (lookUp (tree, "glissandoSpeed")),
+      glissandoShape (lookUp (tree, "glissandoShape")),
+      glissandoInterval (lookUp (tree, "glissandoInterval")),
+      glissandoCustomSemitones (lookUp (tree, "glissandoCustomSemitones")),
+      glissandoDirection (lookUp (tree, "glissandoDirection")),
+      glissandoHumanize (lookUp (tree, "glissandoHumanize")),
+      scaleTempoSync (lookUp (tree, "scaleTempoSync")),
+      glissandoExcitation (lookUp (tree, "glissandoExcitation")),
+      glissandoVelStart (lookUp (tree, "glissandoVelStart")),
+      glissandoVelEnd (lookUp (tree, "glissandoVelEnd"))
+{
+}
+
+HarpSynthVoice::HarpSynthVoice (juce::AudioProcessorValueTreeState* parameterTree,
+                                SympatheticResonanceEngine* resonanceEngine, TuningEngine* tuning,
+                                const std::atomic<int>* glissandoMode, const std::atomic<int64_t>* customDegrees,
+                                const std::atomic<double>* hostBpm)
+    : parameters (parameterTree),
+      sympatheticEngine (resonanceEngine),
+      tuningEngine (tuning),
+      glissandoModePtr (glissandoMode),
+      customDegreesPtr (customDegrees),
+      hostBpmPtr (hostBpm),
+      voiceId (nextVoiceId.fetch_add (1)),
+      currentMaterial (materialFor ((int) MaterialType::Nylon))
+{
+}
+
+const StringMaterial& HarpSynthVoice::materialFor (int index) noexcept
+{
+    // Built by the first voice's constructor, off the audio thread. A material change then copies
+    // a record whose name string is shared, where building a record would allocate its name.
+    static const auto materials = []
+    {
+        std::array<StringMaterial, StringMaterial::numTypes> table;
+
+        for (int type = 0; type < StringMaterial::numTypes; ++type)
+            table[(size_t) type] = StringMaterial::fromType ((MaterialType) type);
+
+        return table;
+    }();
+
+    return materials[(size_t) std::clamp (index, 0, StringMaterial::numTypes - 1)];
+}
+
+void HarpSynthVoice::prepare (double sampleRate, int maximumBlockSize)
+{
+    waveguideString.prepare (sampleRate, maximumBlockSize);
+    glissandoController.prepare (sampleRate);
+
+    if (voiceBuffer.getNumChannels() != 1 || voiceBuffer.getNumSamples() != maximumBlockSize)
+        voiceBuffer.setSize (1, maximumBlockSize);
+
+    voiceBuffer.clear();
+}
+
+bool HarpSynthVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<HarpSynthSound*> (sound) != nullptr;
+}
+
+double HarpSynthVoice::tunedFrequency (int note) const noexcept
+{
+    if (tuningEngine == nullptr)
+        return 440.0 * std::exp2 ((note - 69) / 12.0);
+
+    return bentNoteFrequency (*tuningEngine, note);
+}
+
+float HarpSynthVoice::nextSpread() noexcept
+{
+    return 2.0f * humanizeRandom.nextFloat() - 1.0f;
+}
+
+void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int)
+{
+    // The wheel position is not used: a note's bend comes from its own entry in the tuning
+    // engine, which only a wheel message during the note sets.
+    currentMidiNote = midiNoteNumber;
+    currentFrequency = tunedFrequency (midiNoteNumber);
+
+    Touch touch;
+    float softness = 0.0f;
+
+    if (parameters.available)
+    {
+        touch = applyNoteParameters (velocity);
+        softness = setUpGlissando (touch);
+    }
+    else
+    {
+        glissandoController.setMode (noGlissando);
+        glissandoController.stop();
+    }
+
+    waveguideString.getExciter().setSoftness (softness);
+    waveguideString.pluck (currentFrequency, velocity, touch.position, touch.hardness);
+
+    if (sympatheticEngine != nullptr)
+        sympatheticSlot = sympatheticEngine->claimSlot (voiceId, currentFrequency, currentMaterial);
+}
+
+HarpSynthVoice::Touch HarpSynthVoice::applyNoteParameters (float velocity) noexcept
+{
+    const auto spreadAmount = read (parameters.humanize);
+    const auto humanized = spreadAmount > 0.0f;
+
+    if (humanized)
+        currentFrequency *= std::exp2 (nextSpread() * 3.0f * spreadAmount / 1200.0f);
+
+    applyMaterial (read (parameters.stringMaterial));
+    waveguideString.setDamping (clamp01 (1.0f - read (parameters.timbre)));
+
+    Touch touch;
+    touch.position = read (parameters.pluckPosition);
+
+    if (humanized)
+        touch.position = clamp01 (touch.position + nextSpread() * 0.05f * spreadAmount);
+
+    waveguideString.setPluckPosition (touch.position);
+
+    touch.hardness = read (parameters.fingerHardness);
+
+    if (humanized)
+        touch.hardness = clamp01 (touch.hardness + nextSpread() * 0.08f * spreadAmount);
+
+    // Velocity shapes the finger from x0.78 at 0 to x1.1 at 1.
+    touch.hardness = clamp01 (touch.hardness * (0.78f + 0.32f * velocity));
+
+    waveguideString.getExciter().setTechnique (std::clamp (readChoice (parameters.technique), 0, 3));
+    applyStringShape();
+    return touch;
+}
+
+float HarpSynthVoice::setUpGlissando (Touch& touch) noexcept
+{
+    const auto mode = glissandoModePtr != nullptr
+                          ? std::clamp (glissandoModePtr->load (std::memory_order_relaxed), 0, 2)
+                          : (int) noGlissando;
+
+    glissandoController.setMode (mode);
+
+    if (mode == freeGlissando)
+        setUpFreeGlissando (glissandoController, readGlissandoSettings (mode), currentFrequency);
+    else if (mode == scaleLockedGlissando && tuningEngine != nullptr)
+        setUpScaleLockedGlissando (glissandoController, readGlissandoSettings (mode), currentFrequency, *tuningEngine);
+    else
+        glissandoController.stop();
+
+    if (mode == noGlissando)
+        return 0.0f;
+
+    // A glide from above lands on the string harder and nearer the bridge; one from below
+    // softer and further from it.
+    if (glissandoController.isGlidingDown())
+    {
+        touch.hardness *= 1.1f;
+        touch.position = clamp01 (touch.position + 0.04f);
+    }
+    else
+    {
+        touch.hardness *= 0.85f;
+        touch.position = clamp01 (touch.position - 0.05f);
+    }
+
+    return clamp01 (read (parameters.glissandoExcitation));
+}
+
+GlissandoSettings HarpSynthVoice::readGlissandoSettings (int mode) const noexcept
+{
+    GlissandoSettings settings;
+
+    if (hostBpmPtr != nullptr)
+        settings.hostBpm = hostBpmPtr->load (std::memory_order_relaxed);
+
+    if (customDegreesPtr != nullptr)
+        settings.customDegrees = (uint64_t) customDegreesPtr->load (std::memory_order_relaxed);
+
+    if (mode == freeGlissando)
+    {
+        settings.tempoSync = readChoice (parameters.freeTempoSync);
+        settings.shape = readChoice (parameters.freeShape);
+        settings.interval = readChoice (parameters.freeInterval);
+        settings.customSemitones = read (parameters.freeCustomSemitones);
+        settings.direction = readChoice (parameters.freeDirection);
+        settings.glideTime = read (parameters.glissandoTime);
+        return settings;
+    }
+
+    settings.tempoSync = readChoice (parameters.scaleTempoSync);
+    settings.shape = readChoice (parameters.glissandoShape);
+    settings.interval = readChoice (parameters.glissandoInterval);
+    settings.customSemitones = read (parameters.glissandoCustomSemitones);
+    settings.direction = readChoice (parameters.glissandoDirection);
+    settings.notesPerSecond = read (parameters.glissandoSpeed);
+    settings.scale = readChoice (parameters.glissandoScale);
+    settings.tonic = readChoice (parameters.glissandoTonic);
+    settings.humanize = read (parameters.glissandoHumanize);
+    settings.velocityStart = read (parameters.glissandoVelStart);
+    settings.velocityEnd = read (parameters.glissandoVelEnd);
+    return settings;
+}
+
+void HarpSynthVoice::applyStringShape() noexcept
+{
+    waveguideString.setStiffness (read (parameters.stringStiffness));
+    waveguideString.setTension (read (parameters.stringTension));
+    waveguideString.setGauge (read (parameters.stringGauge));
+    waveguideString.setLength (read (parameters.stringLength));
+    waveguideString.setBridgeBrightness (read (parameters.bridgeBrightness));
+}
+
+void HarpSynthVoice::applyMaterial (float choice) noexcept
+{
+    currentMaterialIndex = std::clamp ((int) (choice + 0.5f), 0, StringMaterial::numTypes - 1);
+    currentMaterial = materialFor (currentMaterialIndex);
+    waveguideString.setMaterial (currentMaterial);
+}
+
+void HarpSynthVoice::applyBlockParameters() noexcept
+{
+    waveguideString.setBrightness (read (parameters.brightness));
+    waveguideString.setDamping (clamp01 (1.0f - read (parameters.timbre)));
+    waveguideString.setDecayTime (read (parameters.decayTime));
+    applyStringShape();
+    waveguideString.getExciter().setAttackNoise (clamp01 (read (parameters.attackNoise)));
+
+    const auto material = read (parameters.stringMaterial);
+
+    if (std::clamp ((int) (material + 0.5f), 0, StringMaterial::numTypes - 1) != currentMaterialIndex)
+        applyMaterial (material);
+}
+
+void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (parameters.available)
+        applyBlockParameters();
+
+    if (waveguideString.getEnvelope() <= silenceThreshold)
+    {
+        endNote();
+        return;
+    }
+
+    // Never past either buffer, whatever block the caller hands in: a sample beyond the voice
+    // buffer still sounds but is left out of the crosstalk copy.
+    const auto end = startSample + std::min (numSamples, output.getNumSamples() - startSample);
+    const auto voiceLength = voiceBuffer.getNumChannels() > 0 ? voiceBuffer.getNumSamples() : 0;
+    auto* voiceData = voiceLength > 0 ? voiceBuffer.getWritePointer (0) : nullptr;
+    auto* const* channels = output.getArrayOfWritePointers();
+    const auto numChannels = output.getNumChannels();
+
+    for (int i = startSample; i < end; ++i)
+    {
+        if (glissandoController.isActive())
+        {
+            // The string darkens as a run climbs from its start to its end velocity.
+            waveguideString.setFrequency (glissandoController.processSample());
+            const auto velocity = glissandoController.getCurrentVelocity();
+            waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - read (parameters.timbre))));
+        }
+
+        const auto dry = waveguideString.processSample();
+        const auto resonance = sympatheticEngine != nullptr ? sympatheticEngine->processVoiceSample (sympatheticSlot, dry)
+                                                            : 0.0f;
+        const auto sample = dry + resonance;
+
+        if (i < voiceLength)
+            voiceData[i] += sample;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[channel][i] += sample;
+
+        if (waveguideString.getEnvelope() <= silenceThreshold)
+        {
+            endNote();
+            return;
+        }
+    }
+}
+
+void HarpSynthVoice::stopNote (float, bool allowTailOff)
+{
+    if (tuningEngine != nullptr && currentMidiNote >= 0)
+        tuningEngine->setNotePitchBend (currentMidiNote, TuningEngine::noBend);
+
+    if (! allowTailOff)
+    {
+        clearCurrentNote();
+        waveguideString.reset();
+    }
+
+    // A released string rings on undamped but no longer drives the resonators.
+    releaseSlot();
+}
+
+void HarpSynthVoice::pitchWheelMoved (int newPitchWheelValue)
+{
+    if (tuningEngine == nullptr || currentMidiNote < 0)
+        return;
+
+    const auto bend = std::clamp ((float) (newPitchWheelValue - 8192) / 8192.0f, -1.0f, 1.0f);
+    tuningEngine->setNotePitchBend (currentMidiNote, bend);
+    currentFrequency = bentNoteFrequency (*tuningEngine, currentMidiNote);
+    waveguideString.setFrequency (currentFrequency);
+}
+
+void HarpSynthVoice::controllerMoved (int controllerNumber, int newControllerValue)
+{
+    // The sustain pedal: released (below 64) damps the string, held lets it ring.
+    if (controllerNumber == 64)
+        waveguideString.setPedalDamping (newControllerValue < 64);
+}
+
+void HarpSynthVoice::endNote() noexcept
+{
+    clearCurrentNote();
+    releaseSlot();
+}
+
+void HarpSynthVoice::releaseSlot() noexcept
+{
+    if (sympatheticEngine != nullptr)
+        sympatheticEngine->releaseSlot (voiceId);
+
+    sympatheticSlot = -1;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "voice/GlissandoController.h"
+#include "voice/GlissandoSetup.h"
+#include "voice/StringMaterial.h"
+#include "voice/WaveguideString.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+class SympatheticResonanceEngine;
+class TuningEngine;
+
+/** The instrument's only sound: every note on every channel. */
+class HarpSynthSound final : public juce::SynthesiserSound
+{
+public:
+    bool appliesToNote (int) override { return true; }
+    bool appliesToChannel (int) override { return true; }
+};
+
+/** One polyphonic voice: one plucked string.
+
+    It joins the tuning table, a waveguide string with its exciter, a glissando controller and one
+    slot of the sympathetic engine. String and exciter settings are read from the parameter tree
+    when a note starts and again before every block, so knob moves reach strings already ringing.
+    The output is mono: each sample goes into every output channel and into the voice's own
+    buffer, which the processor reads for string crosstalk.
+
+    Threads. The synthesiser calls every operation under its lock, on the audio thread or, for the
+    editor's keyboard, on the message thread. Parameter values are the tree's atomics, read
+    through pointers resolved once at construction. The tuning table and the three values the
+    processor owns (glissando mode, host tempo, custom-degree mask) are atomics written by other
+    threads and read here with relaxed ordering: each is read whole, and a note starting during a
+    change takes the old or the new value. Nothing here allocates after `prepare`.
+
+    Every pointer given at construction may be null; what needs a missing one is skipped.
+*/
+class HarpSynthVoice final : public juce::SynthesiserVoice
+{
+public:
+    /** Process-wide count of voices built; each takes the value before its increment as its id,
+        the owner key of its resonator slot, so ids are unique across plug-in instances. */
+    static std::atomic<int> nextVoiceId;
+
+    HarpSynthVoice (juce::AudioProcessorValueTreeState* parameterTree, SympatheticResonanceEngine* resonanceEngine,
+                    TuningEngine* tuning, const std::atomic<int>* glissandoMode,
+                    const std::atomic<int64_t>* customDegrees, const std::atomic<double>* hostBpm);
+
+    /** Sizes the string and the voice buffer for the block size, and silences the voice. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound,
+                    int currentPitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int newPitchWheelValue) override;
+    void controllerMoved (int controllerNumber, int newControllerValue) override;
+    void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+
+    /** Everything the voice rendered in the current block, at the output's sample positions.
+        The processor clears it before the synthesiser renders. */
+    juce::AudioBuffer<float>& getVoiceBuffer() noexcept { return voiceBuffer; }
+
+    int getVoiceId() const noexcept { return voiceId; }
+    int getSympatheticSlot() const noexcept { return sympatheticSlot; }
+    double getCurrentFrequency() const noexcept { return currentFrequency; }
+    const WaveguideString& getString() const noexcept { return waveguideString; }
+    const GlissandoController& getGlissandoController() const noexcept { return glissandoController; }
+
+private:
+    /** Plain-value locations of the parameters the voice reads; all null without a tree. */
+    struct ParameterValues
+    {
+        explicit ParameterValues (juce::AudioProcessorValueTreeState* tree);
+
+        bool available;
+
+        const std::atomic<float>* stringMaterial;
+        const std::atomic<float>* brightness;
+        const std::atomic<float>* timbre;
+        const std::atomic<float>* decayTime;
+        const std::atomic<float>* pluckPosition;
+        const std::atomic<float>* fingerHardness;
+        const std::atomic<float>* technique;
+        const std::atomic<float>* stringTension;
+        const std::atomic<float>* stringGauge;
+        const std::atomic<float>* stringLength;
+        const std::atomic<float>* stringStiffness;
+        const std::atomic<float>* attackNoise;
+        const std::atomic<float>* bridgeBrightness;
+        const std::atomic<float>* humanize;
+
+        const std::atomic<float>* freeShape;
+        const std::atomic<float>* freeInterval;
+        const std::atomic<float>* freeDirection;
+        const std::atomic<float>* freeCustomSemitones;
+        const std::atomic<float>* freeTempoSync;
+        const std::atomic<float>* glissandoTime;
+
+        const std::atomic<float>* glissandoScale;
+        const std::atomic<float>* glissandoTonic;
+        const std::atomic<float>* glissandoSpeed;
+        const std::atomic<float>* glissandoShape;
+        const std::atomic<float>* glissandoInterval;
+        const std::atomic<float>* glissandoCustomSemitones;
+        const std::atomic<float>* glissandoDirection;
+        const std::atomic<float>* glissandoHumanize;
+        const std::atomic<float>* scaleTempoSync;
+        const std::atomic<float>* glissandoExcitation;
+        const std::atomic<float>* glissandoVelStart;
+        const std::atomic<float>* glissandoVelEnd;
+    };
+
+    /** Where and how hard the finger plucks. */
+    struct Touch
+    {
+        float position = 0.5f;
+        float hardness = 0.5f;
+    };
+
+    double tunedFrequency (int note) const noexcept;
+    float nextSpread() noexcept;
+    Touch applyNoteParameters (float velocity) noexcept;
+    float setUpGlissando (Touch& touch) noexcept;
+    GlissandoSettings readGlissandoSettings (int mode) const noexcept;
+    void applyStringShape() noexcept;
+    void applyBlockParameters() noexcept;
+    void applyMaterial (float choice) noexcept;
+    void endNote() noexcept;
+    void releaseSlot() noexcept;
+
+    static const StringMaterial& materialFor (int index) noexcept;
+
+    WaveguideString waveguideString;
+    GlissandoController glissandoController;
+    ParameterValues parameters;
+    SympatheticResonanceEngine* sympatheticEngine;
+    TuningEngine* tuningEngine;
+    const std::atomic<int>* glissandoModePtr;
+    const std::atomic<int64_t>* customDegreesPtr;
+    const std::atomic<double>* hostBpmPtr;
+    double currentFrequency = 440.0;
+    int currentMidiNote = -1;
+    const int voiceId;
+    int sympatheticSlot = -1;
+    StringMaterial currentMaterial;
+    int currentMaterialIndex = 1;
+    juce::AudioBuffer<float> voiceBuffer;
+    juce::Random humanizeRandom;
+};

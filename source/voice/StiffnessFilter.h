@@ -1,0 +1,44 @@
+#pragma once
+
+#include "voice/FilterDesign.h"
+
+#include <array>
+#include <cstddef>
+
+/** The dispersion of a stiff string: four first-order allpass sections in series inside the
+    string's loop, so that upper partials travel a little faster than the fundamental and the
+    overtones stretch sharp, as on a real string with bending stiffness.
+
+    The coefficients follow the note's frequency: low notes get up to twice, high notes down to
+    half the dispersion of A4. The string asks the filter for its phase delay at the note's
+    frequency to keep the loop in tune.
+*/
+class StiffnessFilter
+{
+public:
+    static constexpr int numSections = 4;
+    using Coefficients = std::array<float, numSections>;
+
+    /** The section coefficients for a note frequency and a stiffness of 0..1 (clamped). */
+    static Coefficients coefficientsFor (double frequency, float stiffness);
+
+    /** Stores both and recomputes the coefficients; the states stay as they are. */
+    void setCoefficients (double frequency, float stiffness);
+
+    void reset();
+
+    float processSample (float input);
+
+    /** Response of the four sections, from the current coefficients, at z^-1. */
+    FilterDesign::Response response (std::complex<double> zInverse) const;
+
+    float getCoefficient (int section) const { return coefficients[(std::size_t) section]; }
+    double getFrequency() const              { return frequency; }
+    float getStiffness() const               { return stiffness; }
+
+private:
+    Coefficients coefficients {};
+    std::array<float, numSections> states {};
+    double frequency = 440.0;
+    float stiffness = 0.2f;
+};

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "voice/FilterDesign.h"
+#include "voice/PluckExciter.h"
+#include "voice/StiffnessFilter.h"
+#include "voice/StringMaterial.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+/** One plucked string: a two-rail digital waveguide closed into a loop.
+
+    Rail A carries the wave towards the bridge, where a brightness low-pass, a damping low-pass,
+    the dispersion allpass and the loop gain act on it before it reflects, inverted, into rail B;
+    rail B carries it back through a second brightness low-pass to the other fixed end, where it
+    reflects, inverted again, into rail A. Two inversions make the loop positive, so it repeats
+    once per period and sounds every harmonic, as a string fixed at both ends does. The pluck
+    enters both rails at once, split by the pluck position, which shapes the even harmonics.
+
+    The output is the wave arriving at the bridge, through a DC blocker outside the loop so that
+    it cannot touch the tuning. The rails are shortened by the loop filters' phase delay at the
+    note's own frequency, so the loop stays in tune whatever the filter settings.
+
+    Setters compute targets: cut-off changes are applied to the three low-passes at the next
+    sample, as plain coefficient writes into the filters' own coefficient objects, so nothing on
+    the audio path allocates.
+*/
+class WaveguideString
+{
+public:
+    using Rail = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
+
+    /** A third-order Lagrange read, popped before the push of the same sample, needs at least
+        two samples of delay. That bounds the top playable note; above it a note plays flat.
+        With the default settings, depending on the material (Gut lowest, Crystal highest), it
+        is MIDI 96 to 102 at 22.05 kHz, 104 to 113 at 44.1 kHz, 105 to 114 at 48 kHz, 110 to
+        123 at 96 kHz, and from 112 up to every MIDI note at 192 kHz. Dark settings (brightness, bridge brightness
+        and tension all at 0 on Gut) lower it to about MIDI 89 at any rate: their low-passes
+        alone then take most of a short period. */
+    static constexpr float minimumRailDelay = 2.0f;
+
+    /** Corner of the output's DC blocker, well below the lowest string. */
+    static constexpr float dcBlockerHz = 10.0f;
+
+    WaveguideString();
+
+    void prepare (double newSampleRate, int maximumBlockSize);
+
+    /** Silences the string; parameters, pedal state and material stay. */
+    void reset();
+
+    /** Starts a note: tunes and clears the loop and triggers the exciter. The material, the
+        parameters and the exciter's technique, noise and softness are set before this. A
+        frequency that is not a positive finite number keeps the previous one. */
+    void pluck (double newFrequency, float velocity, float newPluckPosition, float hardness);
+
+    float processSample();
+
+    /** Follower of the output magnitude; the voice ends its note when this falls to 1e-4. */
+    float getEnvelope() const { return outputEnvelope; }
+
+    void setMaterial (const StringMaterial& newMaterial);
+
+    /** Ignored unless 20 < f < 20000 Hz. */
+    void setFrequency (double f);
+
+    void setBrightness (float b);
+    void setBridgeBrightness (float b);
+    void setStiffness (float s);
+    void setDamping (float d);
+    void setDecayTime (float seconds);
+    void setTension (float t);
+    void setGauge (float g);
+    void setLength (float l);
+    void setPluckPosition (float p);
+
+    /** On: the loop gain falls by 60 dB within 50 ms (sustain pedal released). Switching it on
+        restarts that fall. */
+    void setPedalDamping (bool on);
+
+    /** Delay in samples of the loop filters at the note's frequency, the part of the period
+        that the rails leave to them: the filters' phase delay, taken at the loop's pole so that
+        a strongly damped note rings at its frequency too. */
+    float calculateFilterGroupDelay() const;
+
+    PluckExciter& getExciter()             { return exciter; }
+    const PluckExciter& getExciter() const { return exciter; }
+
+    double getFrequency() const                       { return frequency; }
+    float getRailDelay() const                        { return railA.getDelay(); }
+    float getLoopGain() const                         { return loopGain; }
+    float getPedalLevel() const                       { return pedalLevel; }
+    float getBridgeCutoff() const                     { return bridgeCutoff; }
+    float getReturnCutoff() const                     { return returnCutoff; }
+    float getDampingCutoff() const                    { return dampingCutoff; }
+    float getEffectiveStiffness() const               { return effectiveStiffness; }
+    float getEffectiveDamping() const                 { return effectiveDamping; }
+    const StiffnessFilter& getStiffnessFilter() const { return stiffnessFilter; }
+    const StringMaterial& getMaterial() const         { return material; }
+
+    /** Magnitude of the three low-passes together at f, from the cut-offs the loop uses. */
+    double getLowpassMagnitude (double f) const;
+
+private:
+    void updateFilterCutoffs();
+    void designFilters();
+    void applyFilterDesigns();
+    void updateLoopGain();
+    void updateDelayLength();
+    void clearLoopStates();
+    double omegaOf (double f) const;
+    FilterDesign::Response loopFilterResponse (double omega, double decayPerSample) const;
+
+    Rail railA, railB;
+    juce::dsp::IIR::Filter<float> bridgeLowpass, returnLowpass, dampingLowpass;
+    StiffnessFilter stiffnessFilter;
+    juce::dsp::IIR::Filter<float> dcBlocker;
+    PluckExciter exciter;
+
+    double sampleRate = 44100.0;
+    double frequency = 440.0;
+    float pluckPosition = 0.5f;
+    float outputEnvelope = 0.0f;
+    const float envelopeCoefficient = 0.9999f;
+    float effectiveDamping = 0.7f;
+    float brightness = 0.5f;
+    float effectiveStiffness = 0.2f;
+    float materialStiffness = 0.2f;
+    float stiffness = 0.5f;
+    float materialDamping = 0.3f;
+    float dampingAmount = 0.5f;
+    float decayTime = 5.0f;
+    float loopGain = 0.9999f;
+    float tension = 0.5f;
+    float gauge = 0.5f;
+    float length = 0.5f;
+    float bridgeBrightness = 0.5f;
+    bool pedalDamping = false;
+    float pedalLevel = 1.0f;
+    float pedalRate = 0.999f;
+    StringMaterial material = StringMaterial::fromType (MaterialType::Nylon);
+
+    // The designs the loop will use; written by the setters, copied into the filters at the
+    // next sample when filtersDirty is set.
+    bool filtersDirty = false;
+    float bridgeCutoff = 1000.0f;
+    float returnCutoff = 2000.0f;
+    float dampingCutoff = 5000.0f;
+    FilterDesign::FirstOrder bridgeDesign {}, returnDesign {}, dampingDesign {};
+};
