@@ -2,16 +2,7 @@
 
 #if ! defined (__SANITIZE_THREAD__)
 
-#include <cerrno>
 #include <cstddef>
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-}
 
 namespace
 {
@@ -26,6 +17,35 @@ void noteAllocation() noexcept
         ++allocations;
 }
 } // namespace
+
+#if defined (__SANITIZE_ADDRESS__)
+
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+// AddressSanitizer owns malloc and must keep it; it reports every allocation to a hook instead.
+void onAllocation (const volatile void*, size_t) noexcept
+{
+    noteAllocation();
+}
+
+void onRelease (const volatile void*) noexcept {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+
+#else
+
+#include <cerrno>
+
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+}
 
 extern "C"
 {
@@ -69,6 +89,8 @@ int posix_memalign (void** result, size_t alignment, size_t size) noexcept
     return *result != nullptr ? 0 : ENOMEM;
 }
 }
+
+#endif
 
 namespace AllocationCounter
 {

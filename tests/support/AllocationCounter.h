@@ -5,8 +5,9 @@
     The test programs replace the C allocation functions (malloc, calloc, realloc and the
     aligned ones) with counting forwarders to the C library's own allocator. That is one level
     below global operator new, which allocates through malloc, so the count also sees JUCE's
-    HeapBlock and Array storage, which call malloc directly. The ThreadSanitizer build keeps
-    its own allocator and has no counter.
+    HeapBlock and Array storage, which call malloc directly. Under AddressSanitizer, whose
+    allocator must stay in place, the count comes from the sanitizer's allocation hook instead.
+    The ThreadSanitizer build keeps its own allocator and has no counter.
 
         AllocationCounter::Scope allocations;
         runAudioCode();

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "presets/KestrunePresetManager.h"
+#include "processor/ChorusProcessor.h"
+#include "processor/DelayProcessor.h"
+#include "processor/EQProcessor.h"
+#include "processor/HarpSynthesiser.h"
+#include "processor/NoteEventQueue.h"
+#include "processor/ReverbProcessor.h"
+#include "tuning/TuningEngine.h"
+#include "voice/BodyResonance.h"
+#include "voice/SympatheticResonance.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+/** The instrument as the host sees it: a synth named "Tavren" with one stereo output bus, MIDI
+    in, a 25 s tail and one program. It owns every engine object (parameter tree, synthesiser with
+    32 harp voices, sympathetic and tuning engines, preset manager, body and effects) and is the
+    hub the voices and the editor reach directly.
+
+    Each block it pushes the tuning and resonance settings into their engines, filters the
+    glissando keyswitches out of the MIDI, lets the synthesiser render the voices, mixes string
+    crosstalk, and runs the body, chorus, delay, equaliser, reverb and master volume. A block
+    longer than the one prepared for runs as several prepared-size blocks.
+
+    Threads. The render thread runs processBlock; the message thread runs the editor and its
+    note functions; the host's own threads prepare and save or restore state; parameterChanged
+    runs on whichever thread moves a glissando toggle. What they share:
+    - glissandoMode, hostBpm, glissCustomDegrees, tooltipsEnabled, restoringState and the two
+      keyswitch flags are std::atomic, read and written whole (relaxed: each is a value on its
+      own, with no other data published through it);
+    - parameter values are the tree's atomics;
+    - the synthesiser's recursive lock guards every voice and the sympathetic engine: the block
+      loop holds it from the resonance settings to the crosstalk, preparation holds it while the
+      engine and the voices are prepared, and the editor's keyboard holds it to start and stop
+      notes;
+    - noteEventQueue has its own protocol (NoteEventQueue);
+    - the preset manager's current preset name is behind its own small lock;
+    - the toggle listener's re-entry guard is thread_local, and switching the other toggle off is
+      serialised between threads without waiting (see parameterChanged).
+*/
+class TavrenAudioProcessor final : public juce::AudioProcessor,
+                                   public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr const char* productName = "Tavren";
+    static constexpr int numVoices = 32;
+
+    TavrenAudioProcessor();
+    ~TavrenAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    /** No input; a mono or stereo output. A layout without output channels is refused, since the
+        body, crosstalk and effects all work on channel 0. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    double getTailLengthSeconds() const override { return 25.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Keeps "freeToggle" and "scaleToggle" exclusive: turning one on turns the other off, with
+        the host notified, then the glissando mode is recomputed. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /** Writes the factory preset files when their version marker is missing or stale. */
+    void initializeFactoryPresets();
+
+    /** The producer side of noteEventQueue, for the block loop and the editor's keyboard. */
+    void pushNoteEvent (int note, float velocity) noexcept;
+
+    std::atomic<int> glissandoMode { 0 };
+    std::atomic<double> hostBpm { 120.0 };
+    std::atomic<std::int64_t> glissCustomDegrees { -1 };
+
+    juce::AudioProcessorValueTreeState apvts;
+    HarpSynthesiser synth;
+    SympatheticResonanceEngine sympatheticEngine;
+    TuningEngine tuningEngine;
+    KestrunePresetManager presetManager;
+    NoteEventQueue noteEventQueue;
+
+    std::atomic<bool> restoringState { false };
+    std::atomic<bool> freeKeyswitchHeld { false };
+    std::atomic<bool> scaleKeyswitchHeld { false };
+    std::atomic<bool> tooltipsEnabled { false };
+
+private:
+    /** The parameters the block loop reads besides the cached effect controls. */
+    struct BlockParameters
+    {
+        explicit BlockParameters (juce::AudioProcessorValueTreeState& tree);
+
+        const std::atomic<float>& sympatheticAmount;
+        const std::atomic<float>& sympatheticQ;
+        const std::atomic<float>& masterTune;
+        const std::atomic<float>& pitchBendRange;
+        const std::atomic<float>& tuningMode;
+        const std::atomic<float>& octaveStretch;
+        const std::atomic<float>& freeKeyswitchNote;
+        const std::atomic<float>& scaleKeyswitchNote;
+        const std::atomic<float>& freeToggle;
+        const std::atomic<float>& scaleToggle;
+        const std::atomic<float>& bodySize;
+        const std::atomic<float>& bodyResonance;
+        const std::atomic<float>& woodType;
+        const std::atomic<float>& bodyModeSpread;
+        const std::atomic<float>& masterVolume;
+    };
+
+    enum class Toggle { none, free, scale };
+
+    void renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+                      int sliceStart, int hostBlockLength);
+    void pushResonanceSettings() noexcept;
+    void pushTuningSettings();
+    double readHostTempo() const;
+    void filterKeyswitches (const juce::MidiBuffer& hostMidi, int sliceStart, int sliceEnd,
+                            int hostBlockLength);
+    bool handleKeyswitch (const juce::uint8* data, int numBytes, int freeNote, int scaleNote) noexcept;
+    void queueNoteEvent (const juce::uint8* data, int numBytes) noexcept;
+    void updateGlissandoMode() noexcept;
+    void clearVoiceBuffers() noexcept;
+    void applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyBody (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyEffects (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyMasterVolume (juce::AudioBuffer<float>& buffer) noexcept;
+
+    void requestToggleExclusion (Toggle turnedOn);
+    void switchOffOtherToggle (Toggle turnedOn);
+    juce::RangedAudioParameter& toggleParameter (Toggle toggle) const;
+
+    // Set while this thread runs parameterChanged, so that the listener's own switch of the
+    // other toggle, which calls it again on the same thread, returns at once. Per thread: host
+    // automation reaches the listener on the render thread while the editor reaches it on the
+    // message thread, and neither may skip the other's change or wait for it.
+    static thread_local bool updatingToggles;
+
+    std::atomic<float>* stringCrosstalkValue = nullptr;
+    float crosstalkCoefficient = 0.0f;
+
+    BodyResonance bodyResonator;
+    ChorusProcessor chorus;
+    DelayProcessor delayProcessor;
+    EQProcessor eqProcessor;
+    ReverbProcessor reverbProcessor;
+
+    std::atomic<float>* chorusBypassValue = nullptr;
+    std::atomic<float>* chorusRateValue = nullptr;
+    std::atomic<float>* chorusDepthValue = nullptr;
+    std::atomic<float>* chorusMixValue = nullptr;
+    std::atomic<float>* delayBypassValue = nullptr;
+    std::atomic<float>* delayTimeValue = nullptr;
+    std::atomic<float>* delayFeedbackValue = nullptr;
+    std::atomic<float>* delayModeValue = nullptr;
+    std::atomic<float>* delayMixValue = nullptr;
+    std::atomic<float>* eqBypassValue = nullptr;
+    std::atomic<float>* eqLowGainValue = nullptr;
+    std::atomic<float>* eqMidGainValue = nullptr;
+    std::atomic<float>* eqMidFreqValue = nullptr;
+    std::atomic<float>* eqHighGainValue = nullptr;
+    std::atomic<float>* reverbBypassValue = nullptr;
+    std::atomic<float>* reverbSizeValue = nullptr;
+    std::atomic<float>* reverbDampValue = nullptr;
+    std::atomic<float>* reverbPredelayValue = nullptr;
+    std::atomic<float>* reverbMixValue = nullptr;
+
+    const BlockParameters blockParameters;
+    juce::RangedAudioParameter& freeToggleParameter;
+    juce::RangedAudioParameter& scaleToggleParameter;
+
+    // Which toggle was last switched on and still waits for the other to be switched off, and
+    // whether a thread is switching one off now. A thread that finds another at it leaves its
+    // request here instead of waiting; the busy thread handles it before it stops.
+    std::atomic<Toggle> pendingToggle { Toggle::none };
+    std::atomic<bool> toggleExclusionBusy { false };
+
+    // The keyswitch-free MIDI of the block being rendered; sized in prepareToPlay, cleared each
+    // block, so the block loop does not allocate for it.
+    juce::MidiBuffer filteredMidi;
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrenAudioProcessor)
+};

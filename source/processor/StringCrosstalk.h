@@ -1,0 +1,38 @@
+#pragma once
+
+/** Crosstalk between neighbouring strings: each pair of sounding strings a semitone or a whole
+    tone apart leaks a little of both strings' low-passed signals into the output, as strings
+    sharing one bridge do.
+
+    For a pair at distance d (1 or 2 semitones) the output gains (s_i + s_j) x w x amount x 0.05,
+    with w 1 for a semitone and 0.5 for a whole tone, where s is each string's signal through a
+    one-pole low-pass at 2 kHz that starts from rest in every block. Unisons and wider pairs add
+    nothing, and a voice with two close neighbours contributes once per pair.
+
+    Plain arithmetic on caller-owned buffers; no state, no allocation, no lock.
+*/
+class StringCrosstalk
+{
+public:
+    /** One sounding string: its MIDI note and what its voice rendered in this block. */
+    struct Source
+    {
+        int note;
+        const float* samples;
+    };
+
+    /** Amounts at or below this add nothing (the parameter's smallest step is 0.01). */
+    static constexpr float minimumAmount = 0.0001f;
+
+    static constexpr float gainPerPair = 0.05f;
+
+    /** The one-pole coefficient of the 2 kHz smoothing, 1 - e^(-2 pi 2000 / rate). */
+    static float smoothingCoefficient (double sampleRate) noexcept;
+
+    /** Adds every close pair's crosstalk to output[0 .. numSamples). */
+    static void apply (float* output, int numSamples, const Source* sources, int numSources,
+                       float amount, float coefficient) noexcept;
+
+private:
+    static float pairWeight (int noteDistance) noexcept;
+};
