@@ -59,3 +59,10 @@ target_link_libraries(Tavren PRIVATE tavren_core)
 # Debian's JUCE defines a placeholder LV2 URI before JUCE's generated header is read, so the real
 # one has to arrive as a definition; public, so that the LV2 wrapper sees it.
 target_compile_definitions(Tavren PUBLIC JucePlugin_LV2URI="${TAVREN_LV2_URI}")
+
+# After JUCE's manifest helper has written the bundle's description (a post-build step that
+# juce_add_plugin added first, so it runs first).
+add_custom_command(TARGET Tavren_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -DBUNDLE=$<TARGET_FILE_DIR:Tavren_LV2> -DPLUGIN_URI=${TAVREN_LV2_URI}
+            -P "${PROJECT_SOURCE_DIR}/cmake/FixLv2Turtle.cmake"
+    VERBATIM)

@@ -2,15 +2,28 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** JUCE's synthesiser with its voice lock in reach.
+/** JUCE's synthesiser with its voice lock in reach and voice stealing that never allocates.
 
     The lock (recursive) is the one the synthesiser holds while it renders and dispatches MIDI.
     The block loop and the preparation hold it around their work on the voices and the
     sympathetic engine, and the editor's keyboard holds it to start and stop notes and to look
     at the sounding voices, so that all of that is serialised with rendering.
+
+    Stealing follows JUCE's own choice (the oldest voice on the same note, then the oldest
+    released one, the oldest without a key down, the oldest unprotected one, keeping the lowest
+    and highest held notes for last), but lists its candidates on the stack: JUCE's version
+    empties and refills a member array, giving its storage back and allocating it again on every
+    steal, on the audio thread.
 */
 class HarpSynthesiser final : public juce::Synthesiser
 {
 public:
+    /** Voices beyond this many are stolen by JUCE's own method. */
+    static constexpr int maxStealableVoices = 64;
+
     const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+protected:
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
 };
