@@ -11,18 +11,23 @@ build_jobs() {
   printf '%s\n' "$n"
 }
 
+# Runs a command with a display: the plug-in builds' manifest steps load the plug-in and open its
+# editor, and so do some tests. CI has no display, so it gets a virtual one.
+with_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a "$@"
+  else
+    "$@"
+  fi
+}
+
 configure_and_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@"
-  cmake --build "$dir" --parallel "$(build_jobs)"
+  with_display cmake --build "$dir" --parallel "$(build_jobs)"
 }
 
-# Tests that open windows or plug-in editors need a display; CI has none, so give them one.
 run_ctest() {
   local dir=$1
-  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
-  else
-    ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
-  fi
+  with_display ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
 }

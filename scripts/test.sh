@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the full suite, then the thread stress tests
-# under ThreadSanitizer. Exits non-zero on the first failure.
+# Sets everything up, builds, and runs every test: the full suite with the host tests of the
+# built plug-in, the processor's tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the thread stress tests under ThreadSanitizer. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -9,6 +10,10 @@ bash scripts/setup.sh
 
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
 run_ctest build/release
+
+configure_and_build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=address
+ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1" \
+UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" run_ctest build/asan
 
 configure_and_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=thread
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan
