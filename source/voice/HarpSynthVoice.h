@@ -25,7 +25,8 @@ public:
 
     It joins the tuning table, a waveguide string with its exciter, a glissando controller and one
     slot of the sympathetic engine. String and exciter settings are read from the parameter tree
-    when a note starts and again before every block, so knob moves reach strings already ringing.
+    when a note starts and again before every block in which it sounds, so knob moves reach
+    strings already ringing.
     The output is mono: each sample goes into every output channel and into the voice's own
     buffer, which the processor reads for string crosstalk.
 
