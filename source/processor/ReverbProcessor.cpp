@@ -39,7 +39,8 @@ void ReverbProcessor::setParameters (float newRoomSize, float newDamping, float 
 
 float ReverbProcessor::getPreDelayInSamples() const noexcept
 {
-    return juce::jmin (preDelayMs * 0.001f * sampleRate, (float) maximumPreDelaySamples);
+    // In double precision, so that whole milliseconds at the usual rates are whole samples.
+    return (float) juce::jmin ((double) preDelayMs * 0.001 * sampleRate, (double) maximumPreDelaySamples);
 }
 
 void ReverbProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
