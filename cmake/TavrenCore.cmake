@@ -1,10 +1,11 @@
 # tavren_core: the system's own code and the JUCE modules it uses, compiled once and shared by
 # the plug-in formats, the tests and the benchmarks.
 
-# The sanitizer build holds only the subsystems whose stress tests it runs.
+# The sanitizer build holds only the subsystems whose stress tests it runs; the processor also
+# gives the shared test helpers its parameter layout.
 set(TAVREN_SUBSYSTEMS tuning voice processor presets editor)
 if(TAVREN_SANITIZER STREQUAL "thread")
-    set(TAVREN_SUBSYSTEMS tuning voice)
+    set(TAVREN_SUBSYSTEMS tuning voice processor)
 endif()
 
 set(TAVREN_CORE_SOURCES "")
@@ -17,7 +18,10 @@ endforeach()
 
 add_library(tavren_core STATIC ${TAVREN_CORE_SOURCES})
 
-set(TAVREN_JUCE_MODULES juce::juce_core juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp)
+# juce_audio_processors (parameter tree, synthesiser) pulls in juce_events, juce_data_structures,
+# juce_graphics, juce_gui_basics and juce_gui_extra.
+set(TAVREN_JUCE_MODULES juce::juce_core juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp
+    juce::juce_audio_processors)
 
 target_link_libraries(tavren_core
     PRIVATE
@@ -25,6 +29,14 @@ target_link_libraries(tavren_core
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+# On Linux the web view's libraries are loaded at run time, so juce_gui_extra needs only their
+# headers; juce_graphics links the system's image libraries.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_libraries(tavren_core PRIVATE
+        juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 target_include_directories(tavren_core PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
