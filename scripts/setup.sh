@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev
   libxinerama-dev libxrandr-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 CACHE_ROOT="${TAVREN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavren}"
