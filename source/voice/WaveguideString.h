@@ -38,8 +38,10 @@ public:
         alone then take most of a short period. */
     static constexpr float minimumRailDelay = 2.0f;
 
-    /** Corner of the output's DC blocker, well below the lowest string. */
-    static constexpr float dcBlockerHz = 10.0f;
+    /** Corner of the output's DC blocker: high enough to clear within a fraction of a second
+        the slowly decaying offset that the loop can carry, low enough to cost the lowest
+        string (32.7 Hz) only about 1.4 dB. */
+    static constexpr float dcBlockerHz = 20.0f;
 
     WaveguideString();
 

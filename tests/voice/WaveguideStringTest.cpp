@@ -222,19 +222,20 @@ class RetuningSetter : public ::testing::TestWithParam<SetterCase> {};
 TEST_P (RetuningSetter, KeepsARingingNoteInTune)
 {
     const auto rate = 44100.0;
-    const auto hz = midiToHz (93);
-    PreparedString s (rate, MaterialType::Crystal);
+    const auto hz = midiToHz (81);
+    PreparedString s (rate, MaterialType::Nylon);
     s.pluck (hz);
     OfflineRender::render (s.string, (int) (0.02 * rate));
 
     GetParam().change (s.string);
+    const auto target = s.string.getFrequency();
     const auto samples = OfflineRender::render (s.string, (int) (0.4 * rate));
 
     // The filters need a moment to take their new state; the ringing after it is measured.
     const auto skip = (int) (0.005 * rate);
     const SpectrumProbe probe (samples.data() + skip, (int) samples.size() - skip, rate);
-    EXPECT_NEAR (cents (probe.peakFrequency (0.8 * hz, 1.25 * hz), hz), 0.0, 1.0);
-    EXPECT_NEAR (s.loopDelay(), rate / hz, 0.05);
+    EXPECT_NEAR (cents (probe.peakFrequency (0.8 * target, 1.25 * target), target), 0.0, 1.0);
+    EXPECT_NEAR (s.loopDelay(), rate / target, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P (Setters, RetuningSetter, ::testing::Values (
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P (Setters, RetuningSetter, ::testing::Values (
     SetterCase { "stiffness", [] (WaveguideString& s) { s.setStiffness (1.0f); } },
     SetterCase { "decayTime", [] (WaveguideString& s) { s.setDecayTime (0.5f); } },
     SetterCase { "material", [] (WaveguideString& s) { s.setMaterial (StringMaterial::fromType (MaterialType::Glass)); } },
-    SetterCase { "frequency", [] (WaveguideString& s) { s.setFrequency (s.getFrequency() * 1.0001); } }),
+    SetterCase { "frequency", [] (WaveguideString& s) { s.setFrequency (s.getFrequency() * 1.01); } }),
     [] (const auto& param) { return std::string (param.param.name); });
 
 TEST (WaveguideString, PluckTunesWithTheNewNotesDispersion)
