@@ -87,18 +87,19 @@ TEST_P (StringTimbre, FundamentalLeadsTheHarmonicSeries)
 
 TEST_P (StringTimbre, SecondHarmonicDependsOnThePluckPosition)
 {
-    // Plucked at its middle a string has no even harmonics; off the middle it has.
+    // Plucked at its middle a string has no even harmonics; off the middle it has. (The notes
+    // keep their second harmonic clear of the nulls in the burst's own spectrum.)
     const auto [rate, hz] = GetParam();
     const auto offMiddle = Spectrum (rate, hz, 0.3f).relative (1.9 * hz, 2.1 * hz);
     const auto middle = Spectrum (rate, hz, 0.5f).relative (1.9 * hz, 2.1 * hz);
     std::printf ("%s: second harmonic %.1f dB at pluck position 0.3, %.1f dB at 0.5\n",
                  ::testing::PrintToString (GetParam()).c_str(), offMiddle, middle);
 
-    EXPECT_GT (offMiddle, -60.0);
+    EXPECT_GT (offMiddle, -40.0);
     EXPECT_GT (offMiddle - middle, 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (MidRange, StringTimbre, ::testing::Values (TimbreCase { 44100.0, 440.0 },
                                                                       TimbreCase { 48000.0, 220.0 },
-                                                                      TimbreCase { 96000.0, 659.26 }));
+                                                                      TimbreCase { 96000.0, 415.3 }));
 } // namespace
