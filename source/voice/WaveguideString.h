@@ -20,9 +20,9 @@
     it cannot touch the tuning. The rails are shortened by the loop filters' phase delay at the
     note's own frequency, so the loop stays in tune whatever the filter settings.
 
-    Setters compute targets: cut-off changes are applied to the three low-passes at the next
-    sample, as plain coefficient writes into the filters' own coefficient objects, so nothing on
-    the audio path allocates.
+    Setters compute targets: cut-off changes reach the three low-passes at the next sample, as
+    plain coefficient writes into the filters' own coefficient objects, so nothing on the audio
+    path allocates; the re-tuning they call for also happens once, at the next sample.
 */
 class WaveguideString
 {
@@ -88,7 +88,8 @@ public:
     const PluckExciter& getExciter() const { return exciter; }
 
     double getFrequency() const                       { return frequency; }
-    float getRailDelay() const                        { return railA.getDelay(); }
+    /** The rails' delay from the next sample on. */
+    float getRailDelay()                              { if (tuningDirty) updateDelayLength(); return railA.getDelay(); }
     float getLoopGain() const                         { return loopGain; }
     float getPedalLevel() const                       { return pedalLevel; }
     float getBridgeCutoff() const                     { return bridgeCutoff; }
@@ -111,6 +112,13 @@ private:
     void clearLoopStates();
     double omegaOf (double f) const;
     FilterDesign::Response loopFilterResponse (double omega, double decayPerSample) const;
+
+    struct Pole
+    {
+        double filterDelay;    // samples
+        double decayPerSample; // sigma: the pole lies at radius e^-sigma
+    };
+    Pole findPole (double startDecayPerSample) const;
 
     Rail railA, railB;
     juce::dsp::IIR::Filter<float> bridgeLowpass, returnLowpass, dampingLowpass;
@@ -148,4 +156,8 @@ private:
     float returnCutoff = 2000.0f;
     float dampingCutoff = 5000.0f;
     FilterDesign::FirstOrder bridgeDesign {}, returnDesign {}, dampingDesign {};
+
+    // Setters that move the loop's delay re-tune it once, at the next sample.
+    bool tuningDirty = false;
+    double poleDecayPerSample = 0.0;
 };

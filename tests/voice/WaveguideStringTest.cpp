@@ -23,7 +23,7 @@ struct PreparedString
     void pluck (double hz) { OfflineRender::pluck (string, settings, hz); }
 
     /** 2d + G: what the loop takes per trip, in samples. */
-    double loopDelay() const { return 2.0 * string.getRailDelay() + string.calculateFilterGroupDelay(); }
+    double loopDelay() { return 2.0 * string.getRailDelay() + string.calculateFilterGroupDelay(); }
 
     double sampleRate;
     StringSettings settings;
@@ -53,7 +53,7 @@ TEST (WaveguideString, WorkedExample)
 {
     PreparedString s (44100.0);
     s.pluck (440.0);
-    const auto& string = s.string;
+    auto& string = s.string;
 
     EXPECT_NEAR (string.getBridgeCutoff(), 6468.75f, 0.01f);
     EXPECT_NEAR (string.getReturnCutoff(), 7125.0f, 0.01f);
