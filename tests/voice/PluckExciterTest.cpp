@@ -13,7 +13,7 @@ PluckExciter preparedExciter (double rate)
     return exciter;
 }
 
-TEST (PluckExciter, WorkedExample)
+TEST (PluckExciter, DefaultPluckAtA440)
 {
     auto exciter = preparedExciter (44100.0);
     exciter.setTechnique (PluckExciter::normal);

@@ -49,7 +49,7 @@ TEST (StringMaterial, TypesFollowTheParameterChoices)
         EXPECT_EQ (StringMaterial::fromType ((MaterialType) index).name, names[index]);
 }
 
-TEST (WaveguideString, WorkedExample)
+TEST (WaveguideString, DefaultNoteAtA440)
 {
     PreparedString s (44100.0);
     s.pluck (440.0);
@@ -64,7 +64,8 @@ TEST (WaveguideString, WorkedExample)
     for (auto section = 0; section < StiffnessFilter::numSections; ++section)
         EXPECT_NEAR (string.getStiffnessFilter().getCoefficient (section), coefficients[section], 1.0e-6f);
 
-    // The filters' delay at 440 Hz itself, not their low-frequency estimate (6.06 and 47.08).
+    // The filters' delay at 440 Hz itself; their low-frequency estimate, sampleRate / (2 pi fc)
+    // per low-pass, would give 6.06 and 47.08 and a sharp note.
     EXPECT_NEAR (string.calculateFilterGroupDelay(), 5.763f, 0.001f);
     EXPECT_NEAR (string.getRailDelay(), 47.23f, 0.005f);
     EXPECT_NEAR (s.loopDelay(), 44100.0 / 440.0, 1.0e-4);
@@ -260,6 +261,7 @@ TEST (WaveguideString, PluckTunesWithTheNewNotesDispersion)
 
     const auto hz = 1760.0;
     s.pluck (hz);
+    EXPECT_EQ (s.string.getStiffnessFilter().getFrequency(), hz);
     const auto samples = OfflineRender::render (s.string, 24000);
     const SpectrumProbe probe (samples.data() + 960, (int) samples.size() - 960, 48000.0);
     EXPECT_NEAR (cents (probe.peakFrequency (0.8 * hz, 1.25 * hz), hz), 0.0, 1.0);
