@@ -60,6 +60,7 @@ void WaveguideString::pluck (double newFrequency, float velocity, float newPluck
 
     updateFilterCutoffs();
     updateLoopGain();
+    updateStiffnessFilter();
     updateDelayLength();
     clearLoopStates();
     exciter.trigger (velocity, frequency, newPluckPosition, hardness);
@@ -115,6 +116,7 @@ void WaveguideString::setMaterial (const StringMaterial& newMaterial)
     effectiveStiffness = (stiffness + 0.5f) * materialStiffness;
     exciter.setAttackNoise (material.attackNoise);
     updateFilterCutoffs();
+    updateStiffnessFilter();
     tuningDirty = true;
 }
 
@@ -125,6 +127,7 @@ void WaveguideString::setFrequency (double f)
 
     frequency = f;
     updateLoopGain();
+    updateStiffnessFilter();
     tuningDirty = true;
 }
 
@@ -146,6 +149,7 @@ void WaveguideString::setStiffness (float s)
 {
     stiffness = juce::jlimit (0.0f, 1.0f, s);
     effectiveStiffness = (stiffness + 0.5f) * materialStiffness;
+    updateStiffnessFilter();
     tuningDirty = true;
 }
 
@@ -315,10 +319,13 @@ void WaveguideString::updateLoopGain()
     loopGain = (float) juce::jlimit (0.9, 0.99999, std::exp (exponent * std::log (10.0)));
 }
 
-void WaveguideString::updateDelayLength()
+void WaveguideString::updateStiffnessFilter()
 {
     stiffnessFilter.setCoefficients (frequency, juce::jlimit (0.0f, 1.0f, effectiveStiffness));
+}
 
+void WaveguideString::updateDelayLength()
+{
     const auto pole = findPole (poleDecayPerSample);
     poleDecayPerSample = pole.decayPerSample;
     tuningDirty = false;

@@ -33,9 +33,9 @@ public:
         two samples of delay. That bounds the top playable note; above it a note plays flat.
         With the default settings, depending on the material (Gut lowest, Crystal highest), it
         is MIDI 96 to 102 at 22.05 kHz, 104 to 113 at 44.1 kHz, 105 to 114 at 48 kHz, 110 to
-        123 at 96 kHz, and from 112 up to every MIDI note at 192 kHz. Dark settings (brightness, bridge brightness
-        and tension all at 0 on Gut) lower it to about MIDI 89 at any rate: their low-passes
-        alone then take most of a short period. */
+        123 at 96 kHz, and from 112 up to every MIDI note at 192 kHz. Dark settings
+        (brightness, bridge brightness and tension all at 0 on Gut) lower it to MIDI 87 to 92
+        from 22.05 to 192 kHz: their low-passes alone then take most of a short period. */
     static constexpr float minimumRailDelay = 2.0f;
 
     /** Corner of the output's DC blocker: high enough to clear within a fraction of a second
@@ -108,6 +108,7 @@ private:
     void designFilters();
     void applyFilterDesigns();
     void updateLoopGain();
+    void updateStiffnessFilter();
     void updateDelayLength();
     void clearLoopStates();
     double omegaOf (double f) const;
@@ -130,7 +131,7 @@ private:
     double frequency = 440.0;
     float pluckPosition = 0.5f;
     float outputEnvelope = 0.0f;
-    const float envelopeCoefficient = 0.9999f;
+    static constexpr float envelopeCoefficient = 0.9999f;
     float effectiveDamping = 0.7f;
     float brightness = 0.5f;
     float effectiveStiffness = 0.2f;
