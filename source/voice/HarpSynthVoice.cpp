@@ -87,21 +87,9 @@ HarpSynthVoice::HarpSynthVoice (juce::AudioProcessorValueTreeState* parameterTre
 {
 }
 
-const StringMaterial& HarpSynthVoice::materialFor (int index) noexcept
+StringMaterial HarpSynthVoice::materialFor (int index)
 {
-    // Built by the first voice's constructor, off the audio thread. A material change then copies
-    // a record whose name string is shared, where building a record would allocate its name.
-    static const auto materials = []
-    {
-        std::array<StringMaterial, StringMaterial::numTypes> table;
-
-        for (int type = 0; type < StringMaterial::numTypes; ++type)
-            table[(size_t) type] = StringMaterial::fromType ((MaterialType) type);
-
-        return table;
-    }();
-
-    return materials[(size_t) std::clamp (index, 0, StringMaterial::numTypes - 1)];
+    return StringMaterial::fromIndex (std::clamp (index, 0, StringMaterial::numTypes - 1));
 }
 
 void HarpSynthVoice::prepare (double sampleRate, int maximumBlockSize)

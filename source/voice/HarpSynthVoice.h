@@ -135,7 +135,7 @@ private:
     void endNote() noexcept;
     void releaseSlot() noexcept;
 
-    static const StringMaterial& materialFor (int index) noexcept;
+    static StringMaterial materialFor (int index);
 
     WaveguideString waveguideString;
     GlissandoController glissandoController;
