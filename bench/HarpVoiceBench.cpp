@@ -2,22 +2,24 @@
 
 #include <benchmark/benchmark.h>
 
-// Ten seconds of held notes at 48 kHz in 512-sample blocks, with sympathetic resonance on: the
-// cost of the voices, their strings and their resonators as the synthesiser renders them.
+// Ten seconds of notes at 48 kHz in 512-sample blocks with sympathetic resonance on: the cost of
+// the voices, their strings and their resonators as the synthesiser renders them. The notes are
+// struck afresh every second, so the upper ones never decay away and exactly the given number
+// of voices sounds throughout.
 static void BM_HarpVoicesTenSeconds (benchmark::State& state)
 {
     const auto numSounding = (int) state.range (0);
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-    constexpr double seconds = 10.0;
-    const auto blocks = (int) (seconds * sampleRate / blockSize);
+    constexpr int seconds = 10;
+    constexpr int blocksPerStrike = (int) (sampleRate / blockSize);
 
     VoiceRig rig (sampleRate, blockSize);
     rig.processor.setPlain ("decayTime", 20.0f);
     rig.processor.setPlain ("sympatheticAmount", 0.5f);
 
-    // Notes of a C major chord spread over the range, so the resonators find unisons, octaves,
-    // fifths and thirds to route.
+    // A C major chord spread over the range, so the resonators find unisons, octaves, fifths and
+    // thirds to route.
     juce::MidiBuffer strike;
     constexpr int chord[] = { 0, 4, 7 };
 
@@ -29,19 +31,22 @@ static void BM_HarpVoicesTenSeconds (benchmark::State& state)
 
     for (auto _ : state)
     {
-        rig.synth.allNotesOff (0, false);
-        rig.renderBlock (output, strike);
+        for (int second = 0; second < seconds; ++second)
+        {
+            rig.synth.allNotesOff (0, false);
+            rig.renderBlock (output, strike);
 
-        for (int block = 1; block < blocks; ++block)
-            rig.renderBlock (output, none);
+            for (int block = 1; block < blocksPerStrike; ++block)
+                rig.renderBlock (output, none);
 
-        if (rig.numActiveVoices() != numSounding)
-            state.SkipWithError ("a voice stopped sounding");
+            if (rig.numActiveVoices() != numSounding)
+                state.SkipWithError ("a voice stopped sounding");
+        }
 
         benchmark::DoNotOptimize (output.getReadPointer (0));
     }
 
-    const auto audioSeconds = (double) state.iterations() * blocks * blockSize / sampleRate;
+    const auto audioSeconds = (double) state.iterations() * seconds * blocksPerStrike * blockSize / sampleRate;
     state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.counters["cpu_share_per_voice"] = benchmark::Counter (audioSeconds * numSounding,
                                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -31,3 +31,20 @@ run_ctest() {
   local dir=$1
   with_display ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
 }
+
+# Runs one libFuzzer target of a fuzzer build for a bounded time, starting from its seed corpus
+# tests/fuzz/corpus/<corpus> (read only) and keeping what it finds in the build folder. A crash
+# leaves its input there and fails the run; the fuzzer's log is shown only then.
+run_fuzzer() {
+  local dir=$1 target=$2 corpus=$3 seconds=$4
+  local work="$dir/corpus/$corpus" log="$dir/$target.log"
+  mkdir -p "$work"
+  echo "[fuzz] $target for ${seconds}s"
+  if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$dir/" \
+       "$work" "tests/fuzz/corpus/$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "[fuzz] $target failed; the input that broke it is in $dir/" >&2
+    return 1
+  fi
+  tail -n 1 "$log"
+}

@@ -11,6 +11,7 @@ PACKAGES=(
   libxinerama-dev libxrandr-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   liblilv-dev lv2-dev sordi
+  clang libclang-rt-14-dev
 )
 
 CACHE_ROOT="${TAVREN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavren}"

@@ -7,7 +7,11 @@
 
 bool FactoryPresetWriter::isCurrent (const juce::File& marker)
 {
-    return marker.existsAsFile() && marker.loadFileAsString().trim() == kFactoryPresetVersion;
+    // A marker is a few bytes; anything much longer is not one and is not read on every prepare.
+    constexpr juce::int64 maxMarkerBytes = 64;
+
+    return marker.existsAsFile() && marker.getSize() <= maxMarkerBytes
+        && marker.loadFileAsString().trim() == kFactoryPresetVersion;
 }
 
 int FactoryPresetWriter::writePresets (const std::vector<KestrunePresetManager::FactoryPresetDef>& table,

@@ -58,11 +58,18 @@ bool isWellFormedUtf8 (const char* text, size_t numBytes)
     return true;
 }
 
+bool isBlank (char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 /** Walks the text as the framework's JSON parser would and checks the bounds it cannot enforce
     itself. Strings (either quote, with backslash escapes) are skipped; outside them every bracket
     counts towards the nesting depth, and each run of digits is measured by what it would be to the
     number reader: the fraction after "digit.", an exponent after "e" and an optional sign, or the
-    integer part otherwise. */
+    integer part otherwise. After a minus sign and its blanks the parser takes the next character
+    as a digit whatever it is (a quote then opens no string), and at the very end it would read
+    past the text, so a trailing minus is refused. */
 bool withinParserLimits (const char* text, size_t numBytes)
 {
     enum class DigitRun { integer, fraction, exponent };
@@ -72,6 +79,7 @@ bool withinParserLimits (const char* text, size_t numBytes)
     auto runKind = DigitRun::integer;
     char quote = 0;
     bool escaped = false;
+    bool afterMinus = false;
     char previous = 0;
 
     for (size_t i = 0; i < numBytes; previous = text[i++])
@@ -92,6 +100,8 @@ bool withinParserLimits (const char* text, size_t numBytes)
 
         if (isDigit (c))
         {
+            afterMinus = false;
+
             const auto limit = runKind == DigitRun::exponent ? PresetFile::maxExponentDigits
                                                              : PresetFile::maxIntegerDigits;
 
@@ -101,18 +111,31 @@ bool withinParserLimits (const char* text, size_t numBytes)
             continue;
         }
 
-        const bool signOfExponent = (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
+        runLength = 0;
+
+        // Non-ASCII bytes may be blanks to the parser, or the character it takes as a digit.
+        if (afterMinus && (isBlank (c) || (uint8_t) c >= 0x80))
+            continue;
+
+        if (afterMinus)
+        {
+            afterMinus = false;
+            runKind = DigitRun::integer;
+            continue;
+        }
+
+        const bool exponentSign = (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
 
         if (c == '.')
             runKind = isDigit (previous) ? DigitRun::fraction : DigitRun::integer;
-        else if (c == 'e' || c == 'E')
+        else if (c == 'e' || c == 'E' || exponentSign)
             runKind = DigitRun::exponent;
-        else if (! signOfExponent)
+        else
             runKind = DigitRun::integer;
 
-        runLength = 0;
-
-        if (c == '"' || c == '\'')
+        if (c == '-' && ! exponentSign)
+            afterMinus = true;
+        else if (c == '"' || c == '\'')
             quote = c;
         else if ((c == '[' || c == '{') && ++depth > PresetFile::maxNestingDepth)
             return false;
@@ -120,7 +143,7 @@ bool withinParserLimits (const char* text, size_t numBytes)
             --depth;
     }
 
-    return true;
+    return ! afterMinus;
 }
 } // namespace
 
@@ -158,6 +181,15 @@ juce::var PresetFile::parse (const void* data, size_t numBytes)
 
 std::optional<float> PresetFile::normalisedValue (const juce::var& entry)
 {
+    // A text goes through the same number reader as the file, so its digits meet the same bounds.
+    if (entry.isString())
+    {
+        const auto text = entry.toString();
+
+        if (! withinParserLimits (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return std::nullopt;
+    }
+
     const auto number = static_cast<double> (entry);
 
     if (! std::isfinite (number))

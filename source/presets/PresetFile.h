@@ -38,7 +38,8 @@ public:
 
     /** The normalised value that one "parameters" entry stands for: a number as it is, true and
         false as 1 and 0, a text as the number it begins with, anything else as 0; clamped to 0..1.
-        Nothing when the number is not finite, so the entry is skipped. */
+        Nothing when the number is not finite or a text's digits exceed the bounds above, so the
+        entry is skipped. */
     static std::optional<float> normalisedValue (const juce::var& entry);
 
     /** Writes a preset file through SafeFileWriter; customState is left out when void and

@@ -34,14 +34,19 @@ double Response::logMagnitude() const
 
 Response response (const FirstOrder& c, std::complex<double> zInverse)
 {
-    const auto h = ((double) c[0] + (double) c[1] * zInverse) / ((double) c[2] + (double) c[3] * zInverse);
+    // Single precision is ample here (a millionth of a radian over the whole loop is a
+    // ten-thousandth of a cent) and keeps the angle cheap enough to re-tune every sample.
+    const auto z = std::complex<float> ((float) zInverse.real(), (float) zInverse.imag());
+    const auto numerator = c[0] + c[1] * z;
+    const auto denominator = c[2] + c[3] * z;
+    const auto ratio = numerator * std::conj (denominator); // same angle as their quotient
 
     // A first-order section delays by less than a half cycle: an angle above a quarter turn
     // is a wrapped one.
-    auto phase = std::arg (h);
+    auto phase = (double) std::atan2 (ratio.imag(), ratio.real());
     if (phase > 0.5 * juce::MathConstants<double>::pi)
         phase -= juce::MathConstants<double>::twoPi;
 
-    return { std::norm (h), phase };
+    return { (double) std::norm (numerator) / (double) std::norm (denominator), phase };
 }
 } // namespace FilterDesign

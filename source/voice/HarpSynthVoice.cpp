@@ -57,21 +57,15 @@ HarpSynthVoice::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeS
       attackNoise (lookUp (tree, "attackNoise")),
       bridgeBrightness (lookUp (tree, "bridgeBrightness")),
       humanize (lookUp (tree, "humanize")),
-      freeShape (lookUp (tree, "freeShape")),
-      freeInterval (lookUp (tree, "freeInterval")),
-      freeDirection (lookUp (tree, "freeDirection")),
-      freeCustomSemitones (lookUp (tree, "freeCustomSemitones")),
-      freeTempoSync (lookUp (tree, "freeTempoSync")),
+      freePath { lookUp (tree, "freeTempoSync"), lookUp (tree, "freeShape"), lookUp (tree, "freeInterval"),
+                 lookUp (tree, "freeCustomSemitones"), lookUp (tree, "freeDirection") },
+      scalePath { lookUp (tree, "scaleTempoSync"), lookUp (tree, "glissandoShape"), lookUp (tree, "glissandoInterval"),
+                  lookUp (tree, "glissandoCustomSemitones"), lookUp (tree, "glissandoDirection") },
       glissandoTime (lookUp (tree, "glissandoTime")),
       glissandoScale (lookUp (tree, "glissandoScale")),
       glissandoTonic (lookUp (tree, "glissandoTonic")),
       glissandoSpeed (lookUp (tree, "glissandoSpeed")),
-      glissandoShape (lookUp (tree, "glissandoShape")),
-      glissandoInterval (lookUp (tree, "glissandoInterval")),
-      glissandoCustomSemitones (lookUp (tree, "glissandoCustomSemitones")),
-      glissandoDirection (lookUp (tree, "glissandoDirection")),
       glissandoHumanize (lookUp (tree, "glissandoHumanize")),
-      scaleTempoSync (lookUp (tree, "scaleTempoSync")),
       glissandoExcitation (lookUp (tree, "glissandoExcitation")),
       glissandoVelStart (lookUp (tree, "glissandoVelStart")),
       glissandoVelEnd (lookUp (tree, "glissandoVelEnd"))
@@ -93,21 +87,9 @@ HarpSynthVoice::HarpSynthVoice (juce::AudioProcessorValueTreeState* parameterTre
 {
 }
 
-const StringMaterial& HarpSynthVoice::materialFor (int index) noexcept
+StringMaterial HarpSynthVoice::materialFor (int index)
 {
-    // Built by the first voice's constructor, off the audio thread. A material change then copies
-    // a record whose name string is shared, where building a record would allocate its name.
-    static const auto materials = []
-    {
-        std::array<StringMaterial, StringMaterial::numTypes> table;
-
-        for (int type = 0; type < StringMaterial::numTypes; ++type)
-            table[(size_t) type] = StringMaterial::fromType ((MaterialType) type);
-
-        return table;
-    }();
-
-    return materials[(size_t) std::clamp (index, 0, StringMaterial::numTypes - 1)];
+    return StringMaterial::fromIndex (std::clamp (index, 0, StringMaterial::numTypes - 1));
 }
 
 void HarpSynthVoice::prepare (double sampleRate, int maximumBlockSize)
@@ -243,22 +225,19 @@ GlissandoSettings HarpSynthVoice::readGlissandoSettings (int mode) const noexcep
     if (customDegreesPtr != nullptr)
         settings.customDegrees = (uint64_t) customDegreesPtr->load (std::memory_order_relaxed);
 
+    const auto& path = mode == freeGlissando ? parameters.freePath : parameters.scalePath;
+    settings.tempoSync = readChoice (path.tempoSync);
+    settings.shape = readChoice (path.shape);
+    settings.interval = readChoice (path.interval);
+    settings.customSemitones = read (path.customSemitones);
+    settings.direction = readChoice (path.direction);
+
     if (mode == freeGlissando)
     {
-        settings.tempoSync = readChoice (parameters.freeTempoSync);
-        settings.shape = readChoice (parameters.freeShape);
-        settings.interval = readChoice (parameters.freeInterval);
-        settings.customSemitones = read (parameters.freeCustomSemitones);
-        settings.direction = readChoice (parameters.freeDirection);
         settings.glideTime = read (parameters.glissandoTime);
         return settings;
     }
 
-    settings.tempoSync = readChoice (parameters.scaleTempoSync);
-    settings.shape = readChoice (parameters.glissandoShape);
-    settings.interval = readChoice (parameters.glissandoInterval);
-    settings.customSemitones = read (parameters.glissandoCustomSemitones);
-    settings.direction = readChoice (parameters.glissandoDirection);
     settings.notesPerSecond = read (parameters.glissandoSpeed);
     settings.scale = readChoice (parameters.glissandoScale);
     settings.tonic = readChoice (parameters.glissandoTonic);
@@ -300,14 +279,16 @@ void HarpSynthVoice::applyBlockParameters() noexcept
 
 void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    if (parameters.available)
-        applyBlockParameters();
-
+    // A silent string is left as it is: the next note start sets it up, and the block in which
+    // that note first sounds brings its settings up to date before its first sample.
     if (waveguideString.getEnvelope() <= silenceThreshold)
     {
         endNote();
         return;
     }
+
+    if (parameters.available)
+        applyBlockParameters();
 
     // Never past either buffer, whatever block the caller hands in: a sample beyond the voice
     // buffer still sounds but is left out of the crosstalk copy.

@@ -25,7 +25,8 @@ public:
 
     It joins the tuning table, a waveguide string with its exciter, a glissando controller and one
     slot of the sympathetic engine. String and exciter settings are read from the parameter tree
-    when a note starts and again before every block, so knob moves reach strings already ringing.
+    when a note starts and again before every block in which it sounds, so knob moves reach
+    strings already ringing.
     The output is mono: each sample goes into every output channel and into the voice's own
     buffer, which the processor reads for string crosstalk.
 
@@ -94,22 +95,23 @@ private:
         const std::atomic<float>* bridgeBrightness;
         const std::atomic<float>* humanize;
 
-        const std::atomic<float>* freeShape;
-        const std::atomic<float>* freeInterval;
-        const std::atomic<float>* freeDirection;
-        const std::atomic<float>* freeCustomSemitones;
-        const std::atomic<float>* freeTempoSync;
-        const std::atomic<float>* glissandoTime;
+        /** The five settings each glissando mode has its own parameter for. */
+        struct Path
+        {
+            const std::atomic<float>* tempoSync;
+            const std::atomic<float>* shape;
+            const std::atomic<float>* interval;
+            const std::atomic<float>* customSemitones;
+            const std::atomic<float>* direction;
+        };
 
+        Path freePath;
+        Path scalePath;
+        const std::atomic<float>* glissandoTime;
         const std::atomic<float>* glissandoScale;
         const std::atomic<float>* glissandoTonic;
         const std::atomic<float>* glissandoSpeed;
-        const std::atomic<float>* glissandoShape;
-        const std::atomic<float>* glissandoInterval;
-        const std::atomic<float>* glissandoCustomSemitones;
-        const std::atomic<float>* glissandoDirection;
         const std::atomic<float>* glissandoHumanize;
-        const std::atomic<float>* scaleTempoSync;
         const std::atomic<float>* glissandoExcitation;
         const std::atomic<float>* glissandoVelStart;
         const std::atomic<float>* glissandoVelEnd;
@@ -133,7 +135,7 @@ private:
     void endNote() noexcept;
     void releaseSlot() noexcept;
 
-    static const StringMaterial& materialFor (int index) noexcept;
+    static StringMaterial materialFor (int index);
 
     WaveguideString waveguideString;
     GlissandoController glissandoController;

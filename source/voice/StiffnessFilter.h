@@ -6,12 +6,13 @@
 #include <cstddef>
 
 /** The dispersion of a stiff string: four first-order allpass sections in series inside the
-    string's loop, so that upper partials travel a little faster than the fundamental and the
-    overtones stretch sharp, as on a real string with bending stiffness.
+    string's loop. Their delay is nearly constant through the low and middle range and grows
+    towards the top of the band, so the highest partials of a note fall behind the harmonic
+    series.
 
     The coefficients follow the note's frequency: low notes get up to twice, high notes down to
-    half the dispersion of A4. The string asks the filter for its phase delay at the note's
-    frequency to keep the loop in tune.
+    half the dispersion of A4. The string asks the filter for its response at the loop's pole to
+    keep the loop in tune.
 */
 class StiffnessFilter
 {

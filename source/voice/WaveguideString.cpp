@@ -60,6 +60,7 @@ void WaveguideString::pluck (double newFrequency, float velocity, float newPluck
 
     updateFilterCutoffs();
     updateLoopGain();
+    updateStiffnessFilter();
     updateDelayLength();
     clearLoopStates();
     exciter.trigger (velocity, frequency, newPluckPosition, hardness);
@@ -73,6 +74,9 @@ float WaveguideString::processSample()
 {
     if (filtersDirty)
         applyFilterDesigns();
+
+    if (tuningDirty)
+        updateDelayLength();
 
     const auto excitation = exciter.processSample();
 
@@ -112,7 +116,8 @@ void WaveguideString::setMaterial (const StringMaterial& newMaterial)
     effectiveStiffness = (stiffness + 0.5f) * materialStiffness;
     exciter.setAttackNoise (material.attackNoise);
     updateFilterCutoffs();
-    updateDelayLength();
+    updateStiffnessFilter();
+    tuningDirty = true;
 }
 
 void WaveguideString::setFrequency (double f)
@@ -122,28 +127,30 @@ void WaveguideString::setFrequency (double f)
 
     frequency = f;
     updateLoopGain();
-    updateDelayLength();
+    updateStiffnessFilter();
+    tuningDirty = true;
 }
 
 void WaveguideString::setBrightness (float b)
 {
     brightness = juce::jlimit (0.0f, 1.0f, b);
     updateFilterCutoffs();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setBridgeBrightness (float b)
 {
     bridgeBrightness = juce::jlimit (0.0f, 1.0f, b);
     updateFilterCutoffs();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setStiffness (float s)
 {
     stiffness = juce::jlimit (0.0f, 1.0f, s);
     effectiveStiffness = (stiffness + 0.5f) * materialStiffness;
-    updateDelayLength();
+    updateStiffnessFilter();
+    tuningDirty = true;
 }
 
 void WaveguideString::setDamping (float d)
@@ -151,35 +158,35 @@ void WaveguideString::setDamping (float d)
     dampingAmount = juce::jlimit (0.0f, 1.0f, d);
     effectiveDamping = (dampingAmount + 0.5f) * materialDamping;
     updateFilterCutoffs();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setDecayTime (float seconds)
 {
     decayTime = juce::jlimit (0.1f, 20.0f, seconds);
     updateLoopGain();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setTension (float t)
 {
     tension = juce::jlimit (0.0f, 1.0f, t);
     updateFilterCutoffs();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setGauge (float g)
 {
     gauge = juce::jlimit (0.0f, 1.0f, g);
     updateFilterCutoffs();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setLength (float l)
 {
     length = juce::jlimit (0.0f, 1.0f, l);
     updateLoopGain();
-    updateDelayLength();
+    tuningDirty = true;
 }
 
 void WaveguideString::setPluckPosition (float p)
@@ -214,39 +221,56 @@ FilterDesign::Response WaveguideString::loopFilterResponse (double omega, double
 
 float WaveguideString::calculateFilterGroupDelay() const
 {
+    return (float) findPole (poleDecayPerSample).filterDelay;
+}
+
+WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample) const
+{
     // A lossy loop rings at the angle of its pole, which lies inside the unit circle by the
     // loop's loss per sample, sigma. The filters' phase on the unit circle would leave a
     // strongly damped high note tens of cents flat, so the delay is taken at the pole: sigma
     // is where the loop gain at radius e^-sigma, with the rails taking the rest of the period,
-    // is exactly 1 (a secant search from the unit circle, converging in two or three steps).
+    // is exactly 1. A secant search finds it in two or three steps, in one when it starts
+    // from the previous solution and little has changed.
     const auto omega = omegaOf (frequency);
+    const auto period = juce::MathConstants<double>::twoPi / omega;
     const auto logLoopGain = std::log ((double) loopGain);
     FilterDesign::Response response;
 
     const auto magnitudeMismatch = [&] (double sigma)
     {
         response = loopFilterResponse (omega, sigma);
-        const auto railLoop = juce::jmax (2.0 * minimumRailDelay, (juce::MathConstants<double>::twoPi + response.phase) / omega);
+        const auto railLoop = juce::jmax (2.0 * minimumRailDelay, period + response.phase / omega);
         return response.logMagnitude() + logLoopGain + sigma * railLoop;
     };
 
+    auto sigma = startDecayPerSample;
+    auto evaluatedSigma = sigma;
     auto previousSigma = 0.0;
-    auto previousMismatch = magnitudeMismatch (previousSigma);
-    auto sigma = -previousMismatch * omega / juce::MathConstants<double>::twoPi;
+    auto previousMismatch = 0.0;
 
-    for (auto step = 0; step < 6; ++step)
+    for (auto step = 0; step < 10; ++step)
     {
         const auto mismatch = magnitudeMismatch (sigma);
+        evaluatedSigma = sigma;
 
-        if (std::abs (mismatch) < 1.0e-7 || ! (std::abs (mismatch - previousMismatch) > 0.0))
+        // 1e-5 of a neper per trip leaves the pitch within a thousandth of a cent.
+        if (std::abs (mismatch) < 1.0e-5)
             break;
 
-        const auto next = sigma - mismatch * (sigma - previousSigma) / (mismatch - previousMismatch);
-        previousSigma = std::exchange (sigma, juce::jlimit (0.0, 2.0, next));
+        // The mismatch grows by about one period per unit of sigma; after the first step the
+        // secant knows better.
+        const auto slope = step == 0 ? period : (mismatch - previousMismatch) / (sigma - previousSigma);
+
+        if (! (slope > 0.0))
+            break;
+
+        previousSigma = sigma;
         previousMismatch = mismatch;
+        sigma = juce::jlimit (0.0, 2.0, sigma - mismatch / slope);
     }
 
-    return (float) (-response.phase / omega);
+    return { -response.phase / omega, evaluatedSigma };
 }
 
 double WaveguideString::getLowpassMagnitude (double f) const
@@ -292,14 +316,21 @@ void WaveguideString::applyFilterDesigns()
 void WaveguideString::updateLoopGain()
 {
     const auto exponent = -3.0 / (frequency * (0.7 + 0.9 * length) * decayTime);
-    loopGain = (float) juce::jlimit (0.9, 0.99999, std::pow (10.0, exponent));
+    loopGain = (float) juce::jlimit (0.9, 0.99999, std::exp (exponent * std::log (10.0)));
+}
+
+void WaveguideString::updateStiffnessFilter()
+{
+    stiffnessFilter.setCoefficients (frequency, juce::jlimit (0.0f, 1.0f, effectiveStiffness));
 }
 
 void WaveguideString::updateDelayLength()
 {
-    stiffnessFilter.setCoefficients (frequency, juce::jlimit (0.0f, 1.0f, effectiveStiffness));
+    const auto pole = findPole (poleDecayPerSample);
+    poleDecayPerSample = pole.decayPerSample;
+    tuningDirty = false;
 
-    const auto railDelay = (sampleRate / frequency - calculateFilterGroupDelay()) * 0.5;
+    const auto railDelay = (sampleRate / frequency - pole.filterDelay) * 0.5;
     const auto bounded = (float) juce::jlimit ((double) minimumRailDelay, (double) railA.getMaximumDelayInSamples(), railDelay);
     railA.setDelay (bounded);
     railB.setDelay (bounded);

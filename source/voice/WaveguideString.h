@@ -20,9 +20,9 @@
     it cannot touch the tuning. The rails are shortened by the loop filters' phase delay at the
     note's own frequency, so the loop stays in tune whatever the filter settings.
 
-    Setters compute targets: cut-off changes are applied to the three low-passes at the next
-    sample, as plain coefficient writes into the filters' own coefficient objects, so nothing on
-    the audio path allocates.
+    Setters compute targets: cut-off changes reach the three low-passes at the next sample, as
+    plain coefficient writes into the filters' own coefficient objects, so nothing on the audio
+    path allocates; the re-tuning they call for also happens once, at the next sample.
 */
 class WaveguideString
 {
@@ -33,13 +33,15 @@ public:
         two samples of delay. That bounds the top playable note; above it a note plays flat.
         With the default settings, depending on the material (Gut lowest, Crystal highest), it
         is MIDI 96 to 102 at 22.05 kHz, 104 to 113 at 44.1 kHz, 105 to 114 at 48 kHz, 110 to
-        123 at 96 kHz, and from 112 up to every MIDI note at 192 kHz. Dark settings (brightness, bridge brightness
-        and tension all at 0 on Gut) lower it to about MIDI 89 at any rate: their low-passes
-        alone then take most of a short period. */
+        123 at 96 kHz, and from 112 up to every MIDI note at 192 kHz. Dark settings
+        (brightness, bridge brightness and tension all at 0 on Gut) lower it to MIDI 87 to 92
+        from 22.05 to 192 kHz: their low-passes alone then take most of a short period. */
     static constexpr float minimumRailDelay = 2.0f;
 
-    /** Corner of the output's DC blocker, well below the lowest string. */
-    static constexpr float dcBlockerHz = 10.0f;
+    /** Corner of the output's DC blocker: high enough to clear within a fraction of a second
+        the slowly decaying offset that the loop can carry, low enough to cost the lowest
+        string (32.7 Hz) only about 1.4 dB. */
+    static constexpr float dcBlockerHz = 20.0f;
 
     WaveguideString();
 
@@ -86,7 +88,8 @@ public:
     const PluckExciter& getExciter() const { return exciter; }
 
     double getFrequency() const                       { return frequency; }
-    float getRailDelay() const                        { return railA.getDelay(); }
+    /** The rails' delay from the next sample on. */
+    float getRailDelay()                              { if (tuningDirty) updateDelayLength(); return railA.getDelay(); }
     float getLoopGain() const                         { return loopGain; }
     float getPedalLevel() const                       { return pedalLevel; }
     float getBridgeCutoff() const                     { return bridgeCutoff; }
@@ -105,10 +108,18 @@ private:
     void designFilters();
     void applyFilterDesigns();
     void updateLoopGain();
+    void updateStiffnessFilter();
     void updateDelayLength();
     void clearLoopStates();
     double omegaOf (double f) const;
     FilterDesign::Response loopFilterResponse (double omega, double decayPerSample) const;
+
+    struct Pole
+    {
+        double filterDelay;    // samples
+        double decayPerSample; // sigma: the pole lies at radius e^-sigma
+    };
+    Pole findPole (double startDecayPerSample) const;
 
     Rail railA, railB;
     juce::dsp::IIR::Filter<float> bridgeLowpass, returnLowpass, dampingLowpass;
@@ -120,7 +131,7 @@ private:
     double frequency = 440.0;
     float pluckPosition = 0.5f;
     float outputEnvelope = 0.0f;
-    const float envelopeCoefficient = 0.9999f;
+    static constexpr float envelopeCoefficient = 0.9999f;
     float effectiveDamping = 0.7f;
     float brightness = 0.5f;
     float effectiveStiffness = 0.2f;
@@ -146,4 +157,8 @@ private:
     float returnCutoff = 2000.0f;
     float dampingCutoff = 5000.0f;
     FilterDesign::FirstOrder bridgeDesign {}, returnDesign {}, dampingDesign {};
+
+    // Setters that move the loop's delay re-tune it once, at the next sample.
+    bool tuningDirty = false;
+    double poleDecayPerSample = 0.0;
 };

@@ -156,7 +156,10 @@ TEST_F (FactoryPresetWriterTest, StaleOrMissingMarkerRebuildsTheFolder)
     const juce::File user = writeFile (userFolder(), "Mine", R"({"parameters": {}})");
     const auto userText = user.loadFileAsString();
 
-    for (const auto* markerText : { "2.0.0", "", "v2.0.1", "2.0.1x", "2.0.10" })
+    const juce::String overlong = juce::String::repeatedString (" ", 64) + "2.0.1";
+
+    for (const auto& markerText : { juce::String ("2.0.0"), juce::String(), juce::String ("v2.0.1"),
+                                    juce::String ("2.0.1x"), juce::String ("2.0.10"), overlong })
     {
         initialize();
         writeFile (factoryFolder(), "Added by the user", "{}");

@@ -28,7 +28,7 @@ TEST_F (KestrunePresetManagerTest, ConstructionTouchesNothing)
     KestrunePresetManager another (processor.apvts, "Tavren");
 
     EXPECT_EQ (another.getCurrentPresetName(), "Default");
-    EXPECT_EQ (temporaryHome.listEverything(), before);
+    EXPECT_EQ (temporaryHome.listEverything().joinIntoString ("\n"), before.joinIntoString ("\n"));
 }
 
 TEST_F (KestrunePresetManagerTest, PresetFolderFollowsXdgDataHome)
@@ -210,7 +210,7 @@ TEST_F (KestrunePresetManagerTest, NamesThatWouldLeaveTheFolderAreRefusedSilentl
         EXPECT_FALSE (manager.loadPreset (name)) << name;
         EXPECT_EQ (testing::internal::GetCapturedStderr(), "") << name;
 
-        EXPECT_EQ (temporaryHome.listEverything(), before) << name;
+        EXPECT_EQ (temporaryHome.listEverything().joinIntoString ("\n"), before.joinIntoString ("\n")) << name;
         EXPECT_EQ (manager.getCurrentPresetName(), "Kept");
     }
 }

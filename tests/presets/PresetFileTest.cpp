@@ -41,6 +41,8 @@ TEST (PresetFileParse, RefusesTextBeyondItsBounds)
         { "long integer part", withParameter ("1234567890123") },
         { "long negative integer", withParameter ("-1234567890123") },
         { "digits after a stray point", withParameter ("-.99999999999999999999") },
+        { "digits after a minus and a quote", withParameter ("- \"66666666666666666666\"") },
+        { "a minus at the end", "[-  " },
         { "long exponent", withParameter ("1e1234567890") },
         { "long signed exponent", withParameter ("1.5E-1234567890") },
         { "invalid UTF-8", "{\"parameters\": {\"\xff\xfe\": 0.5}}" },
@@ -80,7 +82,8 @@ TEST (PresetFileParse, NormalisedValueClampsAndSkipsNonFiniteNumbers)
         { true, 1.0f }, { false, 0.0f }, { "0.75", 0.75f }, { "0.5 and more", 0.5f }, { "text", 0.0f },
         { juce::var(), 0.0f }, { juce::var (juce::Array<juce::var> { 0.5 }), 0.0f },
         { std::nan (""), std::nullopt }, { infinity, std::nullopt }, { -infinity, std::nullopt },
-        { "nan", std::nullopt }, { "-inf", std::nullopt },
+        { "nan", std::nullopt }, { "-inf", std::nullopt }, { "1E0000001000000000000", std::nullopt },
+        { "1234567890123", std::nullopt },
     };
 
     for (const auto& [entry, expected] : cases)

@@ -1,11 +1,12 @@
 #include "support/DampedSinusoidFit.h"
 
+#include "support/GoldenSection.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cmath>
 #include <complex>
-#include <functional>
 #include <vector>
 
 namespace
@@ -90,37 +91,6 @@ std::vector<float> bandPass (const float* samples, int numSamples, double omega)
     return filtered;
 }
 
-/** Maximum of a unimodal function on [low, high]. */
-double goldenSectionMaximum (const std::function<double (double)>& function, double low, double high)
-{
-    const auto ratio = 0.5 * (std::sqrt (5.0) - 1.0);
-    auto a = high - ratio * (high - low);
-    auto b = low + ratio * (high - low);
-    auto valueA = function (a);
-    auto valueB = function (b);
-
-    for (auto iteration = 0; iteration < 40; ++iteration)
-    {
-        if (valueA < valueB)
-        {
-            low = a;
-            a = b;
-            valueA = valueB;
-            b = low + ratio * (high - low);
-            valueB = function (b);
-        }
-        else
-        {
-            high = b;
-            b = a;
-            valueB = valueA;
-            a = high - ratio * (high - low);
-            valueA = function (a);
-        }
-    }
-
-    return 0.5 * (low + high);
-}
 } // namespace
 
 DampedSinusoidFit DampedSinusoidFit::fit (const float* samples, int numSamples, double sampleRate,
@@ -136,9 +106,9 @@ DampedSinusoidFit DampedSinusoidFit::fit (const float* samples, int numSamples, 
     for (auto round = 0; round < 4; ++round)
     {
         omega = goldenSectionMaximum ([&] (double w) { return explainedEnergy (filtered.data(), (int) filtered.size(), w, sigma); },
-                                      0.95 * guessOmega, 1.05 * guessOmega);
+                                      0.95 * guessOmega, 1.05 * guessOmega, 1.0e-10 * guessOmega);
         const auto logSigma = goldenSectionMaximum ([&] (double s) { return explainedEnergy (filtered.data(), (int) filtered.size(), omega, std::exp (s)); },
-                                                    std::log (guessSigma / 5.0), std::log (guessSigma * 5.0));
+                                                    std::log (guessSigma / 5.0), std::log (guessSigma * 5.0), 1.0e-8);
         sigma = std::exp (logSigma);
     }
 

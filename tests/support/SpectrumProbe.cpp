@@ -1,5 +1,7 @@
 #include "support/SpectrumProbe.h"
 
+#include "support/GoldenSection.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -85,35 +87,8 @@ double SpectrumProbe::coarsePeak (double lowHz, double highHz) const
 double SpectrumProbe::peakFrequency (double lowHz, double highHz) const
 {
     const auto centre = coarsePeak (lowHz, highHz);
-    const auto ratio = 0.5 * (std::sqrt (5.0) - 1.0);
-    auto low = centre - binHz;
-    auto high = centre + binHz;
-    auto a = high - ratio * (high - low);
-    auto b = low + ratio * (high - low);
-    auto levelA = amplitudeAt (a);
-    auto levelB = amplitudeAt (b);
-
-    while (high - low > 1.0e-7 * binHz)
-    {
-        if (levelA < levelB)
-        {
-            low = a;
-            a = b;
-            levelA = levelB;
-            b = low + ratio * (high - low);
-            levelB = amplitudeAt (b);
-        }
-        else
-        {
-            high = b;
-            b = a;
-            levelB = levelA;
-            a = high - ratio * (high - low);
-            levelA = amplitudeAt (a);
-        }
-    }
-
-    return 0.5 * (low + high);
+    return goldenSectionMaximum ([this] (double hz) { return amplitudeAt (hz); },
+                                 centre - binHz, centre + binHz, 1.0e-7 * binHz);
 }
 
 SpectrumProbe::Partial SpectrumProbe::strongestPartial (double lowHz, double highHz) const

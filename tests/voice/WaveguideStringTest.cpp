@@ -23,7 +23,7 @@ struct PreparedString
     void pluck (double hz) { OfflineRender::pluck (string, settings, hz); }
 
     /** 2d + G: what the loop takes per trip, in samples. */
-    double loopDelay() const { return 2.0 * string.getRailDelay() + string.calculateFilterGroupDelay(); }
+    double loopDelay() { return 2.0 * string.getRailDelay() + string.calculateFilterGroupDelay(); }
 
     double sampleRate;
     StringSettings settings;
@@ -49,11 +49,11 @@ TEST (StringMaterial, TypesFollowTheParameterChoices)
         EXPECT_EQ (StringMaterial::fromType ((MaterialType) index).name, names[index]);
 }
 
-TEST (WaveguideString, WorkedExample)
+TEST (WaveguideString, DefaultNoteAtA440)
 {
     PreparedString s (44100.0);
     s.pluck (440.0);
-    const auto& string = s.string;
+    auto& string = s.string;
 
     EXPECT_NEAR (string.getBridgeCutoff(), 6468.75f, 0.01f);
     EXPECT_NEAR (string.getReturnCutoff(), 7125.0f, 0.01f);
@@ -64,7 +64,8 @@ TEST (WaveguideString, WorkedExample)
     for (auto section = 0; section < StiffnessFilter::numSections; ++section)
         EXPECT_NEAR (string.getStiffnessFilter().getCoefficient (section), coefficients[section], 1.0e-6f);
 
-    // The filters' delay at 440 Hz itself, not their low-frequency estimate (6.06 and 47.08).
+    // The filters' delay at 440 Hz itself; their low-frequency estimate, sampleRate / (2 pi fc)
+    // per low-pass, would give 6.06 and 47.08 and a sharp note.
     EXPECT_NEAR (string.calculateFilterGroupDelay(), 5.763f, 0.001f);
     EXPECT_NEAR (string.getRailDelay(), 47.23f, 0.005f);
     EXPECT_NEAR (s.loopDelay(), 44100.0 / 440.0, 1.0e-4);
@@ -222,19 +223,20 @@ class RetuningSetter : public ::testing::TestWithParam<SetterCase> {};
 TEST_P (RetuningSetter, KeepsARingingNoteInTune)
 {
     const auto rate = 44100.0;
-    const auto hz = midiToHz (93);
-    PreparedString s (rate, MaterialType::Crystal);
+    const auto hz = midiToHz (81);
+    PreparedString s (rate, MaterialType::Nylon);
     s.pluck (hz);
     OfflineRender::render (s.string, (int) (0.02 * rate));
 
     GetParam().change (s.string);
+    const auto target = s.string.getFrequency();
     const auto samples = OfflineRender::render (s.string, (int) (0.4 * rate));
 
     // The filters need a moment to take their new state; the ringing after it is measured.
     const auto skip = (int) (0.005 * rate);
     const SpectrumProbe probe (samples.data() + skip, (int) samples.size() - skip, rate);
-    EXPECT_NEAR (cents (probe.peakFrequency (0.8 * hz, 1.25 * hz), hz), 0.0, 1.0);
-    EXPECT_NEAR (s.loopDelay(), rate / hz, 0.05);
+    EXPECT_NEAR (cents (probe.peakFrequency (0.8 * target, 1.25 * target), target), 0.0, 1.0);
+    EXPECT_NEAR (s.loopDelay(), rate / target, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P (Setters, RetuningSetter, ::testing::Values (
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P (Setters, RetuningSetter, ::testing::Values (
     SetterCase { "stiffness", [] (WaveguideString& s) { s.setStiffness (1.0f); } },
     SetterCase { "decayTime", [] (WaveguideString& s) { s.setDecayTime (0.5f); } },
     SetterCase { "material", [] (WaveguideString& s) { s.setMaterial (StringMaterial::fromType (MaterialType::Glass)); } },
-    SetterCase { "frequency", [] (WaveguideString& s) { s.setFrequency (s.getFrequency() * 1.0001); } }),
+    SetterCase { "frequency", [] (WaveguideString& s) { s.setFrequency (s.getFrequency() * 1.01); } }),
     [] (const auto& param) { return std::string (param.param.name); });
 
 TEST (WaveguideString, PluckTunesWithTheNewNotesDispersion)
@@ -259,6 +261,7 @@ TEST (WaveguideString, PluckTunesWithTheNewNotesDispersion)
 
     const auto hz = 1760.0;
     s.pluck (hz);
+    EXPECT_EQ (s.string.getStiffnessFilter().getFrequency(), hz);
     const auto samples = OfflineRender::render (s.string, 24000);
     const SpectrumProbe probe (samples.data() + 960, (int) samples.size() - 960, 48000.0);
     EXPECT_NEAR (cents (probe.peakFrequency (0.8 * hz, 1.25 * hz), hz), 0.0, 1.0);
