@@ -20,7 +20,9 @@ void noteAllocation() noexcept
 
 #if defined (__SANITIZE_ADDRESS__)
 
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' own interface; GCC ships the runtime that defines it but not its header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, size_t),
+                                                          void (*onFree) (const volatile void*));
 
 namespace
 {
