@@ -17,7 +17,8 @@ ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" run_ctest build/asan
 
 configure_and_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=thread
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ThreadSanitizer.supp" \
+  run_ctest build/tsan
 
 configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=fuzzer \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
