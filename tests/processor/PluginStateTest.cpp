@@ -278,6 +278,23 @@ TEST_F (PluginStateTest, StateWithSeveralCustomStatesRestoresTheLastAndSavesOne)
     EXPECT_EQ (resaved, source.save());
 }
 
+// The tree keeps any child a restore hands it; one left from an older restore must not be saved.
+TEST_F (PluginStateTest, SaveDropsCustomStatesTheTreeHolds)
+{
+    prepareSource();
+    auto& tree = source.processor.apvts.state;
+
+    for (const auto* tag : { "CustomState", "CUSTOMSTATE" })
+        tree.appendChild (juce::ValueTree (tag, { { "data", "{\"intervals\": [0, 600, 1200]}" } }), nullptr);
+
+    EXPECT_EQ (tagsOtherThanParam (*xmlOf (source.save())), juce::StringArray ("CustomState"));
+    target.restore (source.save());
+    EXPECT_EQ (target.tuningEngine.getIntervals(), testScale);
+
+    source.presetManager.getCustomState = [] { return juce::var(); };
+    EXPECT_EQ (tagsOtherThanParam (*xmlOf (source.save())), juce::StringArray());
+}
+
 TEST_F (PluginStateTest, UnreadableBlocksChangeNothing)
 {
     prepareSource();
@@ -352,6 +369,8 @@ TEST_F (PluginStateTest, HostileParameterValuesKeepTheCurrentValueOrAreClamped)
 
     for (const auto* id : kept)
         before[id] = plain (id);
+
+    targetSnapshot(); // a save flushes the values into the tree, which then holds nothing to write
 
     HostValues host;
     target.processor.addListener (&host);
