@@ -5,6 +5,10 @@
 #include "processor/StateBlock.h"
 #include "processor/StateNumbers.h"
 
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace
 {
 const juce::Identifier idProperty ("id");
@@ -48,6 +52,27 @@ juce::String removeCustomStates (juce::XmlElement& root)
     return data;
 }
 
+/** Keeps only the first of each repeated property, the one the framework reads; the tree would
+    save the last, so that a restore and a save could move a value from one parameter to another.
+    A hand-made state can repeat an XML attribute. */
+void removeRepeatedProperties (juce::ValueTree& node)
+{
+    std::set<juce::String> names;
+    std::vector<std::pair<juce::Identifier, juce::var>> firsts;
+
+    for (int i = 0; i < node.getNumProperties(); ++i)
+        if (const auto name = node.getPropertyName (i); names.insert (name.toString()).second)
+            firsts.emplace_back (name, node.getProperty (name));
+
+    if ((int) firsts.size() == node.getNumProperties())
+        return;
+
+    node.removeAllProperties (nullptr);
+
+    for (const auto& [name, value] : firsts)
+        node.setProperty (name, value, nullptr);
+}
+
 /** Makes every parameter's value in a restored tree one the framework can take as it is.
 
     The framework reads the "value" of each child whose "id" names a parameter, whatever the
@@ -63,6 +88,7 @@ void makeParameterValuesSafe (juce::ValueTree& tree, juce::AudioProcessorValueTr
 
     for (auto child : tree)
     {
+        removeRepeatedProperties (child);
         const auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
 
         if (parameter == nullptr)

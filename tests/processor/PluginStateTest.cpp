@@ -365,6 +365,7 @@ TEST_F (PluginStateTest, HostileParameterValuesKeepTheCurrentValueOrAreClamped)
     const auto& delayMixRange = target.processor.parameter ("delayMix").getNormalisableRange();
     const char* kept[] = { "masterVolume", "reverbMix", "chorusMix", "eqLowGain", "eqMidGain", "eqHighGain",
                            "reverbSize", "reverbDamp" };
+    const char* fromSource[] = { "stringMaterial", "eqMidFreq" };
     std::map<juce::String, float> before;
 
     for (const auto* id : kept)
@@ -372,9 +373,16 @@ TEST_F (PluginStateTest, HostileParameterValuesKeepTheCurrentValueOrAreClamped)
 
     targetSnapshot(); // a save flushes the values into the tree, which then holds nothing to write
 
+    // The framework would read the first of two "value" attributes and save the second.
+    const auto block = blockOf (*root);
+    auto text = std::string ((const char*) block.getData() + 8, block.getSize() - 9);
+    const auto repeated = "<PARAM id=\"eqMidFreq\" value=\"" + paramChild (*root, "eqMidFreq")->getStringAttribute ("value").toStdString() + "\"";
+    ASSERT_NE (text.find (repeated), std::string::npos);
+    text.insert (text.find (repeated) + repeated.size(), " value=\"20000.0\"");
+
     HostValues host;
     target.processor.addListener (&host);
-    target.restore (blockOf (*root));
+    target.restore (blockWithText (text));
     target.processor.removeListener (&host);
 
     for (const auto* id : kept)
@@ -382,7 +390,8 @@ TEST_F (PluginStateTest, HostileParameterValuesKeepTheCurrentValueOrAreClamped)
 
     EXPECT_EQ (plain ("delayMix"), delayMixRange.start);
     EXPECT_EQ (plain ("delayTime"), delayTimeRange.end);
-    EXPECT_EQ (plain ("stringMaterial"), source.processor.plain ("stringMaterial"));
+    for (const auto* id : fromSource)
+        EXPECT_EQ (plain (id), source.processor.plain (id)) << id;
 
     ASSERT_FALSE (host.values.empty());
 
@@ -401,6 +410,9 @@ TEST_F (PluginStateTest, HostileParameterValuesKeepTheCurrentValueOrAreClamped)
 
     for (const auto* id : kept)
         EXPECT_EQ (reopened.processor.plain (id), before[id]) << id;
+
+    for (const auto* id : fromSource)
+        EXPECT_EQ (reopened.processor.plain (id), source.processor.plain (id)) << id;
 }
 
 TEST_F (PluginStateTest, BadCustomStateLeavesTheTuningAndRestoresTheRest)
