@@ -1,3 +1,4 @@
+#include "support/HostValues.h"
 #include "support/StateRig.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@ juce::var stateWith (std::initializer_list<std::pair<const char*, juce::var>> en
 
     return juce::var (state.get());
 }
-
-// Records every normalised value the host is told about.
-struct HostValues final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override { values.push_back (value); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    std::vector<float> values;
-};
 
 const auto notANumber = std::numeric_limits<double>::quiet_NaN();
 } // namespace

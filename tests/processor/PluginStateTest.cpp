@@ -1,4 +1,5 @@
 #include "processor/StateBlock.h"
+#include "support/HostValues.h"
 #include "support/StateRig.h"
 #include "support/TemporaryHome.h"
 
@@ -70,15 +71,6 @@ juce::XmlElement* paramChild (juce::XmlElement& root, const juce::String& id)
 {
     return root.getChildByAttribute ("id", id);
 }
-
-// Records every normalised value the host is told about.
-struct HostValues final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override { values.push_back (value); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    std::vector<float> values;
-};
 
 std::vector<double> frequencyTable (const TuningEngine& engine)
 {
