@@ -23,5 +23,6 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/Th
 configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=fuzzer \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 run_fuzzer build/fuzz preset_parser_fuzz preset_parser 60
+run_fuzzer build/fuzz plugin_state_fuzz plugin_state 60
 
 echo "[test] all tests passed"

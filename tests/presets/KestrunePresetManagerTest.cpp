@@ -1,4 +1,5 @@
 #include "PresetTest.h"
+#include "support/HostValues.h"
 
 #include <cmath>
 
@@ -10,14 +11,6 @@ juce::var tuningState()
                                   "presetIndex": 10, "octaveStretch": 1.01, "tuningMode": 1})");
 }
 
-// Records every value the host is told about.
-struct HostValues final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override { values.push_back (value); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    std::vector<float> values;
-};
 } // namespace
 
 using KestrunePresetManagerTest = PresetTest;
