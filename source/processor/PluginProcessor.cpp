@@ -1,7 +1,9 @@
 #include "processor/PluginProcessor.h"
 
 #include "presets/FactoryPresetWriter.h"
+#include "processor/CustomTuningState.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PluginState.h"
 #include "processor/StringCrosstalk.h"
 #include "voice/HarpSynthVoice.h"
 
@@ -120,6 +122,8 @@ TavrenAudioProcessor::TavrenAudioProcessor()
 
     apvts.addParameterListener ("freeToggle", this);
     apvts.addParameterListener ("scaleToggle", this);
+
+    CustomTuningState::install (presetManager, tuningEngine, apvts);
 }
 
 TavrenAudioProcessor::~TavrenAudioProcessor()
@@ -503,18 +507,15 @@ juce::RangedAudioParameter& TavrenAudioProcessor::toggleParameter (Toggle toggle
 //==============================================================================
 void TavrenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    pluginState().write (destData);
 }
 
 void TavrenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    pluginState().restore (data, sizeInBytes);
+}
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return;
-
-    restoringState = true;
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
-    restoringState = false;
+PluginState TavrenAudioProcessor::pluginState()
+{
+    return { apvts, tuningEngine, presetManager, tooltipsEnabled, glissCustomDegrees, restoringState };
 }

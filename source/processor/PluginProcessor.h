@@ -6,6 +6,7 @@
 #include "processor/EQProcessor.h"
 #include "processor/HarpSynthesiser.h"
 #include "processor/NoteEventQueue.h"
+#include "processor/PluginState.h"
 #include "processor/ReverbProcessor.h"
 #include "tuning/TuningEngine.h"
 #include "voice/BodyResonance.h"
@@ -109,6 +110,9 @@ public:
     std::atomic<bool> tooltipsEnabled { false };
 
 private:
+    /** The state block's view of this processor's members. */
+    PluginState pluginState();
+
     /** The parameters the block loop reads besides the cached effect controls. */
     struct BlockParameters
     {
