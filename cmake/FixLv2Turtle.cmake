@@ -1,5 +1,5 @@
 # Corrects the LV2 description that JUCE's manifest helper writes, so that the bundle validates
-# against the LV2 specification (lv2_validate). Run after the helper, with -DBUNDLE=<bundle dir>
+# against the LV2 standard (lv2_validate). Run after the helper, with -DBUNDLE=<bundle dir>
 # and -DPLUGIN_URI=<uri>. Every correction must find the text it corrects: a JUCE that writes
 # something else stops the build here, rather than shipping an unchecked description.
 #

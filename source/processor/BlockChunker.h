@@ -5,7 +5,7 @@
 /** Hands an effect its blocks in pieces no larger than it was prepared for.
 
     juce's dry/wet mixer and chorus keep buffers of the prepared block size and channel count and
-    write past them when handed more. An effect keeps one chunker, passes its specification through
+    write past them when handed more. An effect keeps one chunker, passes its ProcessSpec through
     prepare and processes every block piece by piece: a longer block runs in pieces of the prepared
     size, channels past the prepared count are left untouched, and before the first prepare (or
     after one with no channels or no samples) nothing runs at all.
@@ -13,7 +13,7 @@
 class BlockChunker
 {
 public:
-    /** Remembers the limits. Returns the specification with at least one channel and one sample,
+    /** Remembers the limits. Returns the ProcessSpec with at least one channel and one sample,
         which is what juce's processors insist on being prepared with. */
     juce::dsp::ProcessSpec prepare (const juce::dsp::ProcessSpec& spec) noexcept
     {

@@ -45,7 +45,7 @@ private:
     std::map<std::string, LV2_URID> ids;
 };
 
-/** A lilv world that holds the built bundle and the installed LV2 specifications only. */
+/** A lilv world that holds the built bundle and the installed LV2 vocabularies only. */
 class Lv2World
 {
 public:
