@@ -106,20 +106,23 @@ juce::var EditorSession::await (const juce::String& expression, double seconds)
     return settled.getProperty ("value", juce::var());
 }
 
-void EditorSession::waitUntil (const juce::String& condition, double seconds, const juce::String& what)
+void EditorSession::poll (const std::function<bool()>& done, double seconds, const std::function<juce::String()>& seen)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
 
-    for (;;)
+    while (! done())
     {
-        if ((bool) read ("!!(" + condition + ")"))
-            return;
-
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            fail ("waited " + juce::String (seconds) + " s for " + (what.isNotEmpty() ? what : "`" + condition + "`"));
+            fail ("after " + juce::String (seconds) + " s: " + seen());
 
         pause (0.1);
     }
+}
+
+void EditorSession::waitUntil (const juce::String& condition, double seconds, const juce::String& what)
+{
+    poll ([&] { return (bool) read ("!!(" + condition + ")"); }, seconds,
+          [&] { return "still waiting for " + (what.isNotEmpty() ? what : "`" + condition + "`"); });
 }
 
 void EditorSession::waitForPage (double seconds)

@@ -62,6 +62,10 @@ public:
     /** Polls a JavaScript condition until it is truthy; fails after the deadline, naming `what`. */
     void waitUntil (const juce::String& condition, double seconds = 10.0, const juce::String& what = {});
 
+    /** Calls `done` every 100 ms until it returns true; after the deadline, fails with what
+        `seen` says was seen last. */
+    void poll (const std::function<bool()>& done, double seconds, const std::function<juce::String()>& seen);
+
     /** Polls until the page is ready: loaded, and the page bridge published. */
     void waitForPage (double seconds = 30.0);
 

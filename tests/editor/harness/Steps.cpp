@@ -65,6 +65,16 @@ Step parameterEquals (const juce::String& parameterID, float plainValue, float t
              } };
 }
 
+Step parameterBecomes (const juce::String& parameterID, float plainValue, float tolerance, double seconds)
+{
+    return { "until " + parameterID + " is " + juce::String (plainValue), [=] (EditorSession& s)
+             {
+                 s.poll ([&] { return std::abs (s.parameterValue (parameterID) - plainValue) <= tolerance; }, seconds,
+                         [&] { return parameterID + " is " + juce::String (s.parameterValue (parameterID)) + ", not "
+                                      + juce::String (plainValue); });
+             } };
+}
+
 Step setParameter (const juce::String& parameterID, float plainValue)
 {
     return { "host sets " + parameterID + " to " + juce::String (plainValue),
