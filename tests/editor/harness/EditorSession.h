@@ -140,9 +140,10 @@ public:
     static juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 private:
-    struct Reply;
-
-    std::optional<juce::var> evaluateOnce (const juce::String& script, int tag);
+    /** The script's result, or nothing when no answer came within the deadline. */
+    std::optional<juce::var> evaluate (const juce::String& script, double seconds);
+    /** The value of a tagged read, or nothing when the reply carried another tag. */
+    std::optional<juce::var> evaluateTagged (const juce::String& script, int tag);
     juce::Point<int> centreOf (const juce::String& selector);
     juce::WebBrowserComponent& webView();
     juce::Point<int> webViewScreenPosition();
