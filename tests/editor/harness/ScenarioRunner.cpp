@@ -30,7 +30,7 @@ void ScenarioRunner::report (const juce::String& line) const
 bool ScenarioRunner::runSteps()
 {
     const auto count = (int) scenario.steps.size();
-    int index = 0;
+    int index = -1;
 
     try
     {
@@ -52,8 +52,8 @@ bool ScenarioRunner::runSteps()
     }
     catch (const std::exception& failure)
     {
-        const auto where = index < count ? "step " + juce::String (index + 1) + " (" + scenario.steps[(size_t) index].description + ")"
-                                         : juce::String ("waiting for the page");
+        const auto where = index >= 0 ? "step " + juce::String (index + 1) + " (" + scenario.steps[(size_t) index].description + ")"
+                                      : juce::String ("waiting for the page");
         report ("FAILED at " + where + ": " + failure.what());
 
         try
