@@ -1,7 +1,7 @@
 #include "editor/scales/GeneratedScale.h"
 
 #include "editor/scales/TuningBounds.h"
-#include "editor/text/FixedDecimal.h"
+#include "editor/FixedDecimal.h"
 #include "editor/text/NumberText.h"
 #include "presets/PresetFile.h"
 #include "tuning/ScaleGenerator.h"

@@ -1,6 +1,6 @@
 #include "editor/scales/TuningLibraryList.h"
 
-#include "editor/text/FixedDecimal.h"
+#include "editor/FixedDecimal.h"
 #include "editor/text/JsonText.h"
 #include "tuning/EmbeddedTunings.h"
 

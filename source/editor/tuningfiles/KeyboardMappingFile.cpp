@@ -1,6 +1,6 @@
 #include "editor/tuningfiles/KeyboardMappingFile.h"
 
-#include "editor/text/FixedDecimal.h"
+#include "editor/FixedDecimal.h"
 #include "editor/text/NumberText.h"
 #include "editor/tuningfiles/TuningFileText.h"
 #include "processor/StateNumbers.h"

@@ -1,7 +1,7 @@
 #include "editor/tuningfiles/ScalaFile.h"
 
 #include "editor/scales/TuningBounds.h"
-#include "editor/text/FixedDecimal.h"
+#include "editor/FixedDecimal.h"
 #include "editor/text/NumberText.h"
 #include "editor/tuningfiles/TuningFileText.h"
 #include "processor/StateNumbers.h"

@@ -12,7 +12,10 @@ namespace SuggestedFile
 /** The fallback when nothing of a name is left once it is made legal. */
 constexpr const char* fallbackName = "Tuning";
 
-/** The user's Documents folder (the home folder when that is no folder), then the name made a
+/** The user's Documents folder, or the home folder when that is no folder. */
+juce::File documentsFolder();
+
+/** The documents folder, then the name made a
     legal file name, then the extension (with its dot, such as ".scl"). */
 juce::File inDocuments (const juce::String& name, const juce::String& extension);
 

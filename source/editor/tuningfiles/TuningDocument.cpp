@@ -1,6 +1,6 @@
 #include "editor/tuningfiles/TuningDocument.h"
 
-#include "editor/text/FixedDecimal.h"
+#include "editor/FixedDecimal.h"
 #include "tuning/TuningExporter.h"
 
 #include <cmath>
@@ -89,9 +89,9 @@ juce::String row (int degree, double cents, int degrees, double period)
     const bool pure = std::abs (deviation) <= 0.5;
     const bool sharp = ! pure && deviation > 0.0;
     const juce::String kind = pure ? "pure" : (sharp ? "sharp" : "flat");
-    const auto deviationText = (sharp ? "+" : "") + FixedDecimal::format (deviation, 2);
+    const auto deviationText = (sharp ? "+" : "") + FixedDecimal::formatSigned (deviation, 2);
 
-    return "      <tr>" + cell ("degree", juce::String (degree)) + cell ("cents", FixedDecimal::format (cents, 2))
+    return "      <tr>" + cell ("degree", juce::String (degree)) + cell ("cents", FixedDecimal::formatSigned (cents, 2))
          + cell ("ratio", TuningDocument::ratioFor (cents)) + cell ("deviation " + kind, deviationText)
          + "</tr>\n";
 }
@@ -138,7 +138,7 @@ juce::String TuningDocument::ratioFor (double cents)
     if (best != nullptr)
         return best;
 
-    return "~" + FixedDecimal::format (cents, 0) + "c";
+    return "~" + FixedDecimal::formatSigned (cents, 0) + "c";
 }
 
 juce::String TuningDocument::dateNow()
@@ -163,11 +163,11 @@ juce::String TuningDocument::compose (const Tuning& tuning, const juce::String& 
          << "  <p class=\"subtitle\">Microtonal Scale Documentation</p>\n"
          << "  <div class=\"metadata\">\n"
          << metadataItem ("Notes", juce::String (degrees))
-         << metadataItem ("Period", FixedDecimal::format (period, 1) + " cents")
-         << metadataItem ("Reference (A4)", FixedDecimal::format (tuning.reference, 1) + " Hz");
+         << metadataItem ("Period", FixedDecimal::formatSigned (period, 1) + " cents")
+         << metadataItem ("Reference (A4)", FixedDecimal::formatSigned (tuning.reference, 1) + " Hz");
 
     if (std::abs (tuning.stretch - 1.0f) > 0.001f)
-        html << metadataItem ("Octave Stretch", FixedDecimal::format (tuning.stretch, 3));
+        html << metadataItem ("Octave Stretch", FixedDecimal::formatSigned (tuning.stretch, 3));
 
     const auto drawing = TuningExporter::generatePitchCircleSVG (drawn, period, tuning.name);
 
