@@ -166,42 +166,44 @@ class KeyboardMappingInTheProcessor : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    void renderBlock (PreparedProcessor& prepared)
+    void renderBlock()
     {
         prepared.render ({}, PreparedProcessor::blockSize);
     }
+
+    /** Custom mode at Master Tune 440 through the block loop, then the mapping file loaded. */
+    TuningEngine& loadedInCustomMode (const juce::String& file)
+    {
+        prepared.set ("masterTune", 440.0f);
+        prepared.set ("tuningMode", 1.0f);
+        renderBlock();
+
+        auto& engine = prepared.processor.tuningEngine;
+        EXPECT_EQ (engine.mode.load(), (int) TuningEngine::Mode::Custom);
+        EXPECT_TRUE (load (engine, file));
+        return engine;
+    }
+
+    PreparedProcessor prepared;
 };
 
 TEST_F (KeyboardMappingInTheProcessor, AFileTunedToMiddleCSoundsItAtItsOwnPitch)
 {
-    PreparedProcessor prepared;
-    prepared.set ("masterTune", 440.0f);
-    prepared.set ("tuningMode", 1.0f);
-    renderBlock (prepared);
-
-    auto& engine = prepared.processor.tuningEngine;
-    ASSERT_EQ (engine.mode.load(), (int) TuningEngine::Mode::Custom);
-    ASSERT_TRUE (load (engine, header ("12", "60", "261.625565")));
+    auto& engine = loadedInCustomMode (header ("12", "60", "261.625565"));
 
     EXPECT_NEAR (engine.getNoteFrequency (60), 261.6256, 1e-4);
     EXPECT_NEAR (engine.getNoteFrequency (72), 2 * 261.6256, 2e-4);
-    renderBlock (prepared);
+    renderBlock();
     EXPECT_NEAR (engine.getNoteFrequency (60), 261.6256, 1e-4);
     EXPECT_EQ (engine.referenceFrequency.load(), 440.0);
 }
 
 TEST_F (KeyboardMappingInTheProcessor, MasterTuneStillMovesAMappedFile)
 {
-    PreparedProcessor prepared;
-    prepared.set ("masterTune", 440.0f);
-    prepared.set ("tuningMode", 1.0f);
-    renderBlock (prepared);
-
-    auto& engine = prepared.processor.tuningEngine;
-    ASSERT_TRUE (load (engine, header ("12", "60", "261.625565")));
+    auto& engine = loadedInCustomMode (header ("12", "60", "261.625565"));
 
     prepared.set ("masterTune", 444.4f);
-    renderBlock (prepared);
+    renderBlock();
 
     const auto reference = (double) prepared.processor.apvts.getRawParameterValue ("masterTune")->load();
     EXPECT_NEAR (reference, 444.4, 1e-4);
