@@ -48,6 +48,19 @@ protected:
         return file;
     }
 
+    /** The one open dialog asks what it should, and is cancelled. */
+    void expectDialog (FileDialogRequest::Kind kind, const juce::String& title, const juce::File& start,
+                       const juce::String& pattern)
+    {
+        ASSERT_EQ (dialogs->open.size(), 1u);
+        const auto& request = dialogs->open[0].request;
+        EXPECT_EQ (request.kind, kind);
+        EXPECT_EQ (request.title, title);
+        EXPECT_EQ (request.startLocation, start);
+        EXPECT_EQ (request.filePattern, pattern);
+        dialogs->close();
+    }
+
     std::shared_ptr<CallOutcome> closeWith (const char* function, const juce::File& chosen)
     {
         const auto outcome = call (function, list ({ "ignored", 1e300 }));
@@ -74,13 +87,8 @@ TEST_F (TuningFileFunctionsTest, SaveDialogsSuggestALegalNameInTheDocumentsFolde
         for (const auto& save : saves)
         {
             call (save.function);
-            ASSERT_EQ (dialogs->open.size(), 1u);
-            const auto& request = dialogs->open[0].request;
-            EXPECT_EQ (request.kind, FileDialogRequest::Kind::save);
-            EXPECT_EQ (request.title, save.title);
-            EXPECT_EQ (request.filePattern, juce::String ("*") + save.extension);
-            EXPECT_EQ (request.startLocation, (withDocuments ? documents : home()).getChildFile (juce::String ("Meantone (14 comma)") + save.extension));
-            dialogs->close();
+            const auto suggested = (withDocuments ? documents : home()).getChildFile (juce::String ("Meantone (14 comma)") + save.extension);
+            expectDialog (FileDialogRequest::Kind::save, save.title, suggested, juce::String ("*") + save.extension);
         }
     }
 }
@@ -163,13 +171,7 @@ TEST_F (TuningFileFunctionsTest, AScalaFileIsInstalledAsACustomTuning)
     const auto file = write ("meantone.scl", "! meantone.scl\n!\nQuarter-comma meantone\n3\n193.157\n503.422 ! fourth\n2/1\n");
 
     call ("loadScalaFile");
-    ASSERT_EQ (dialogs->open.size(), 1u);
-    const auto& request = dialogs->open[0].request;
-    EXPECT_EQ (request.kind, FileDialogRequest::Kind::open);
-    EXPECT_EQ (request.title, "Load Scala File");
-    EXPECT_EQ (request.startLocation, home());
-    EXPECT_EQ (request.filePattern, "*.scl");
-    dialogs->close();
+    expectDialog (FileDialogRequest::Kind::open, "Load Scala File", home(), "*.scl");
 
     const auto outcome = closeWith ("loadScalaFile", file);
     EXPECT_EQ (outcome->value.toString(), "Quarter-comma meantone");
@@ -209,18 +211,14 @@ TEST_F (TuningFileFunctionsTest, AKeyboardMappingIsStoredAndRetunes)
     const auto file = write ("middle-c.kbm", "! middle C\n12\n0\n127\n60\n60\n261.625565\n12\n");
 
     call ("loadKBMFile");
-    ASSERT_EQ (dialogs->open.size(), 1u);
-    EXPECT_EQ (dialogs->open[0].request.title, "Load Keyboard Mapping");
-    EXPECT_EQ (dialogs->open[0].request.filePattern, "*.kbm");
-    EXPECT_EQ (dialogs->open[0].request.kind, FileDialogRequest::Kind::open);
-    dialogs->close();
+    expectDialog (FileDialogRequest::Kind::open, "Load Keyboard Mapping", home(), "*.kbm");
 
     EXPECT_TRUE (closeWith ("loadKBMFile", file)->value == juce::var (true));
     EXPECT_TRUE (engine().keyboardMapping.loaded);
     EXPECT_NEAR (engine().getNoteFrequency (60), 261.625565, 1e-6);
     EXPECT_EQ (engine().referenceFrequency.load(), 440.0);
 
-    const auto saved = closeWith ("saveKBMFile", home().getChildFile ("again"));
+    EXPECT_EQ (closeWith ("saveKBMFile", home().getChildFile ("again"))->value.toString(), "again.kbm");
     EXPECT_TRUE (contentOf (home().getChildFile ("again.kbm")).contains ("\r\n60\r\n261.625565\r\n12\r\n"));
 }
 
