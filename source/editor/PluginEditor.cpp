@@ -3,6 +3,8 @@
 #include "editor/PageResources.h"
 #include "processor/PluginProcessor.h"
 
+#include <cstdlib>
+
 namespace
 {
 constexpr int editorWidth = 700;
@@ -10,12 +12,15 @@ constexpr int editorHeight = 450;
 constexpr int timerIntervalMs = 50;
 
 /** The framework reports no failure when its web process cannot start; on Linux it only never
-    embeds the process's window. Without a display the process cannot start, and the pipe to it
-    then breaks the host with SIGPIPE at the next write, so no display means no web view. */
+    embeds the process's window. The pipe to that process then breaks the host with SIGPIPE at
+    the next write, so the editor makes a web view only where the process will find a display.
+    That process opens the display that DISPLAY names, and nothing else: the framework's own
+    connection falls back to ":0" when DISPLAY is unset, so it alone is not enough. */
 bool displayAvailable()
 {
    #if JUCE_LINUX || JUCE_BSD
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    const auto* name = std::getenv ("DISPLAY");
+    return name != nullptr && *name != 0 && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
    #else
     return true;
    #endif
