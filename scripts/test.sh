@@ -24,5 +24,6 @@ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITI
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 run_fuzzer build/fuzz preset_parser_fuzz preset_parser 60
 run_fuzzer build/fuzz plugin_state_fuzz plugin_state 60
+run_fuzzer build/fuzz tuning_file_fuzz tuning_files 60
 
 echo "[test] all tests passed"
