@@ -53,6 +53,9 @@ void waitForName (EditorSession& s, const juce::String& name)
 
 static const ScenarioRegistration registration { "PagePresetBar", [] {
     std::vector<Step> table {
+        // Saving makes a preset current; the page must have shown its first name before that.
+        steps::nativeCalled ("getCurrentPreset"),
+        steps::waitUntil (shownName + " === 'Default'"),
         steps::check ("a user preset and one with markup in its name are saved", [] (EditorSession& s)
         {
             bool saved = false;
