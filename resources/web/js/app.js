@@ -1,26 +1,26 @@
-// The EFFECTS tab: its knobs, the delay-mode select and the four bypass buttons. The strips are in
-// the document; the knobs are built here once the document is ready.
+// The EFFECTS tab: four strips of knobs, the delay-mode select and the four bypass buttons, built
+// into the tab once the document is ready.
 import * as Juce from "./juce/index.js";
 
 const strips = [
-    { section: "chorus", knobs: [
+    { section: "chorus", title: "Chorus", knobs: [
         { id: "chorusRate", label: "Rate", min: 0.1, max: 10, decimals: 2, unit: " Hz" },
         { id: "chorusDepth", label: "Depth", min: 0, max: 100, decimals: 0, unit: "%" },
         { id: "chorusMix", label: "Mix", min: 0, max: 100, decimals: 0, unit: "%" },
     ] },
-    { section: "delay", knobs: [
+    { section: "delay", title: "Delay", knobs: [
         { id: "delayTime", label: "Time", min: 1, max: 2000, decimals: 0, unit: " ms" },
         { id: "delayFeedback", label: "Feedback", min: 0, max: 95, decimals: 0, unit: "%" },
         { select: "delayMode", label: "Mode", options: ["Normal", "PingPong"] },
         { id: "delayMix", label: "Mix", min: 0, max: 100, decimals: 0, unit: "%" },
     ] },
-    { section: "eq", knobs: [
+    { section: "eq", title: "EQ", knobs: [
         { id: "eqLowGain", label: "Low", min: -12, max: 12, decimals: 1, unit: " dB" },
         { id: "eqMidGain", label: "Mid", min: -12, max: 12, decimals: 1, unit: " dB" },
         { id: "eqMidFreq", label: "Mid Freq", min: 200, max: 8000, decimals: 0, unit: " Hz" },
         { id: "eqHighGain", label: "High", min: -12, max: 12, decimals: 1, unit: " dB" },
     ] },
-    { section: "reverb", knobs: [
+    { section: "reverb", title: "Reverb", knobs: [
         { id: "reverbSize", label: "Size", min: 0, max: 100, decimals: 0, unit: "%" },
         { id: "reverbDamp", label: "Damp", min: 0, max: 100, decimals: 0, unit: "%" },
         { id: "reverbPredelay", label: "Pre-dly", min: 0, max: 200, decimals: 0, unit: " ms" },
@@ -43,7 +43,7 @@ const drag = { active: false, state: null, lastY: 0, value: 0 };
 const clamp01 = (x) => Math.min(1, Math.max(0, x));
 
 // Rounds half up on the magnitude and never shows "-0".
-function fixed(value, decimals) {
+export function formatFixed(value, decimals) {
     const scale = 10 ** decimals;
     const magnitude = Math.round(Math.abs(value) * scale) / scale;
     const text = magnitude.toFixed(decimals);
@@ -71,16 +71,17 @@ function svgElement(name, attributes) {
     return element;
 }
 
-function makeLabel(text) {
-    const label = document.createElement("div");
-    label.className = "knob-label";
-    label.textContent = text;
-    return label;
+function makeElement(tag, className, text = "") {
+    const element = document.createElement(tag);
+    element.className = className;
+    element.textContent = text;
+    return element;
 }
 
+const makeLabel = (text) => makeElement("div", "knob-label", text);
+
 function buildKnob(spec) {
-    const column = document.createElement("div");
-    column.className = "knob";
+    const column = makeElement("div", "knob");
 
     const drawing = svgElement("svg", { id: spec.id + "Knob", class: "knob-drawing",
                                         width: knobSize, height: knobSize,
@@ -89,9 +90,8 @@ function buildKnob(spec) {
                                                r: knobRadius }));
     drawing.appendChild(svgElement("path", { id: spec.id + "Vine", class: "knob-vine", d: "" }));
 
-    const readout = document.createElement("div");
+    const readout = makeElement("div", "knob-value");
     readout.id = spec.id + "Value";
-    readout.className = "knob-value";
     readout.title = "Double-click to edit";
 
     column.append(drawing, makeLabel(spec.label), readout);
@@ -99,24 +99,31 @@ function buildKnob(spec) {
 }
 
 function buildModeSelect(spec) {
-    const column = document.createElement("div");
-    column.className = "fx-select";
-    const select = document.createElement("select");
+    const column = makeElement("div", "fx-select");
+    const select = makeElement("select", "fx-dropdown");
     select.id = spec.select;
-    select.className = "fx-dropdown";
     spec.options.forEach((text, index) => select.add(new Option(text, String(index))));
     column.append(makeLabel(spec.label), select);
     return column;
 }
 
+function buildStrip(strip) {
+    const section = makeElement("div", "fx-strip");
+    section.id = strip.section + "Section";
+    const row = makeElement("div", "fx-knobs");
+    row.id = strip.section + "-knobs";
+    row.append(...strip.knobs.map((spec) => (spec.select ? buildModeSelect(spec) : buildKnob(spec))));
+    const bypass = makeElement("button", "fx-bypass", "On");
+    bypass.type = "button";
+    bypass.id = strip.section + "BypassBtn";
+    section.append(makeElement("div", "fx-title", strip.title), row, bypass);
+    return section;
+}
+
 function buildStrips() {
-    for (const strip of strips) {
-        const row = document.getElementById(strip.section + "-knobs");
-        if (!row)
-            continue;
-        row.replaceChildren(...strip.knobs.map((spec) => (spec.select ? buildModeSelect(spec)
-                                                                      : buildKnob(spec))));
-    }
+    const tab = document.getElementById("effects-tab");
+    if (tab)
+        tab.replaceChildren(...strips.map(buildStrip));
 }
 
 class EffectKnob {
@@ -137,7 +144,7 @@ class EffectKnob {
     show() {
         this.vine.setAttribute("d", arcPath(this.state.getNormalisedValue()));
         if (!this.editing)
-            this.readout.textContent = fixed(this.shownValue(), this.spec.decimals) + this.spec.unit;
+            this.readout.textContent = formatFixed(this.shownValue(), this.spec.decimals) + this.spec.unit;
     }
 
     bind() {
@@ -171,7 +178,7 @@ class EffectKnob {
         const field = document.createElement("input");
         field.type = "text";
         field.className = "knob-edit";
-        field.value = fixed(this.shownValue(), this.spec.decimals);
+        field.value = formatFixed(this.shownValue(), this.spec.decimals);
         field.addEventListener("keydown", (event) => {
             if (event.key === "Enter")
                 this.finishEditing(field.value);
