@@ -234,7 +234,7 @@ function bindKnobs() {
         for (const spec of strip.knobs.filter((knob) => !knob.select)) {
             const state = Juce.getSliderState(spec.id);
             if (!state) {
-                console.log("Failed to get slider state for " + spec.id);
+                console.error("Failed to get slider state for " + spec.id);
                 continue;
             }
             const knob = new EffectKnob(spec, state);
@@ -284,7 +284,7 @@ function initializeEffects() {
         for (const strip of strips)
             bindBypassButton(strip.section);
     } catch (error) {
-        console.log("Failed to initialize effects:", error);
+        console.error("Failed to initialize effects:", error);
     }
 }
 
