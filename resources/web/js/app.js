@@ -43,7 +43,7 @@ const drag = { active: false, state: null, lastY: 0, value: 0 };
 const clamp01 = (x) => Math.min(1, Math.max(0, x));
 
 // Rounds half up on the magnitude and never shows "-0".
-export function formatFixed(value, decimals) {
+function formatFixed(value, decimals) {
     const scale = 10 ** decimals;
     const magnitude = Math.round(Math.abs(value) * scale) / scale;
     const text = magnitude.toFixed(decimals);
