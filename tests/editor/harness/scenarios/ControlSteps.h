@@ -34,6 +34,22 @@ inline double readNumber (EditorSession& s, const juce::String& expression)
     return (double) value;
 }
 
+/** Scrolls the element's tab so that the element sits in its middle. Only the tab scrolls: the
+    frame around it stays where it is, as it does for a user's wheel. */
+inline void scrollToMiddle (EditorSession& s, const juce::String& selector)
+{
+    s.read ("(function () { const e = document.querySelector(" + EditorSession::quote (selector)
+            + "); const tab = e.closest('.tab-content'); const r = e.getBoundingClientRect();"
+              " const t = tab.getBoundingClientRect(); tab.scrollTop += (r.top + r.height / 2) - (t.top + t.height / 2);"
+              " return tab.scrollTop; })()");
+    EditorSession::pause (0.2);
+}
+
+inline Step scrollToMiddle (const juce::String& selector)
+{
+    return steps::check ("scroll " + selector + " into view", [=] (EditorSession& s) { scrollToMiddle (s, selector); });
+}
+
 /** Brings a tab to the front by a real click. */
 inline Step showTab (const juce::String& name)
 {
@@ -197,8 +213,7 @@ inline Step dragSlider (const juce::String& id, int dx)
 {
     return steps::check ("drag slider " + id + " by " + juce::String (dx) + " px", [=] (EditorSession& s)
     {
-        s.read (element (id) + ".scrollIntoView({ block: 'center' })");
-        EditorSession::pause (0.2);
+        scrollToMiddle (s, "#" + id);
         const auto before = s.parameter (id).getValue();
         s.clearParameterLog();
         s.drag ("#" + id, dx, 0);
@@ -218,6 +233,62 @@ inline Step dragSlider (const juce::String& id, int dx)
         const auto normalised = (double) s.parameter (id).getValue();
         s.expect (std::abs (shown - normalised) <= 0.0015,
                   id + ": slider at " + juce::String (shown) + ", parameter at " + juce::String (normalised));
+    });
+}
+} // namespace controls
+
+namespace controls
+{
+inline juce::String degreeButton (int number)
+{
+    return "#degreeButtonContainer .degree-btn:nth-child(" + juce::String (number) + ")";
+}
+
+/** The page shows this many degree buttons, and which of them are on. */
+inline Step degreeButtonsShow (int count, std::function<bool (int degree)> isOn)
+{
+    return steps::check (juce::String (count) + " degree buttons, each on as expected", [=] (EditorSession& s)
+    {
+        const auto buttons = "document.querySelectorAll('#degreeButtonContainer .degree-btn')";
+        s.waitUntil (juce::String (buttons) + ".length === " + juce::String (count), 5.0,
+                     juce::String (count) + " degree buttons");
+        juce::String expected;
+
+        for (int degree = 0; degree < count; ++degree)
+            expected << (isOn (degree) ? "1" : "0");
+
+        const auto condition = "Array.from(" + juce::String (buttons) + ").map(b => b.classList.contains('active') ? '1' : '0').join('') === '"
+                               + expected + "'";
+        s.waitUntil (condition, 5.0, "the degree buttons to read " + expected);
+        s.expectEqual (s.read (buttons + juce::String ("[") + juce::String (count - 1) + "].textContent"),
+                       juce::String (count), "the last button's label");
+    });
+}
+
+inline std::function<bool (int)> degreesOf (std::uint64_t mask)
+{
+    return [mask] (int degree) { return ((mask >> (degree % 64)) & 1u) != 0; };
+}
+
+inline int callCount (EditorSession& s, const juce::String& name)
+{
+    return (int) s.nativeCallsNamed (name).size();
+}
+
+/** The page's last setGlissCustomDegrees call carried these two halves (their low 32 bits). */
+inline Step lastMasksSent (std::uint32_t low, std::uint32_t high)
+{
+    return steps::check ("the page sent the masks [" + juce::String::toHexString ((juce::int64) low) + ", "
+                             + juce::String::toHexString ((juce::int64) high) + "]", [=] (EditorSession& s)
+    {
+        s.waitUntil ("true", 1.0);
+        const auto calls = s.nativeCallsNamed ("setGlissCustomDegrees");
+        s.expect (! calls.empty(), "the page never sent the masks");
+        const auto& arguments = calls.back().arguments;
+        s.expect (arguments.isArray() && arguments.size() == 2, "setGlissCustomDegrees" + EditorSession::toJson (arguments));
+        const auto half = [] (const juce::var& v) { return (std::uint32_t) (juce::int64) v; };
+        s.expect (half (arguments[0]) == low && half (arguments[1]) == high,
+                  "setGlissCustomDegrees" + EditorSession::toJson (arguments));
     });
 }
 } // namespace controls

@@ -31,11 +31,7 @@ static const ScenarioRegistration registration { "SoundControlsDoubleClickDefaul
 
         rows.push_back (steps::setParameter (id, away));
         rows.push_back (controls::parameterBecomes (id, away, 1.0e-3f));
-        rows.push_back (steps::check ("scroll " + slider + " into view", [=] (EditorSession& s)
-        {
-            s.read (controls::element (slider) + ".scrollIntoView({ block: 'center' })");
-            EditorSession::pause (0.2);
-        }));
+        rows.push_back (controls::scrollToMiddle ("#" + slider));
         rows.push_back (steps::doubleClick ("#" + slider));
         rows.push_back (controls::parameterBecomes (id, fallback, 1.0e-3f));
         rows.push_back (controls::readoutBecomes (slider + "Value", shown));
@@ -48,8 +44,7 @@ static const ScenarioRegistration registration { "SoundControlsDoubleClickDefaul
     rows.push_back (controls::readoutBecomes ("freeCustomSemitonesValue", "40 st"));
     rows.push_back (steps::check ("a double-click on the free semitones resets nothing", [] (EditorSession& s)
     {
-        s.read (controls::element ("freeCustomSemitones") + ".scrollIntoView({ block: 'center' })");
-        EditorSession::pause (0.2);
+        controls::scrollToMiddle (s, "#freeCustomSemitones");
         s.doubleClick ("#freeCustomSemitones");
         EditorSession::pause (0.5);
         const auto value = s.parameterValue ("freeCustomSemitones");
