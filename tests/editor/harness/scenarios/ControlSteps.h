@@ -6,6 +6,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace controls
@@ -88,6 +89,18 @@ inline Step exactlyOneGesture (const juce::String& id)
 {
     return steps::check ("exactly one gesture framed the changes of " + id, [=] (EditorSession& s)
     {
+        // The release crosses the web view's pipe after the last move: give it time to arrive.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+        auto log = s.parameterLog (id);
+
+        while (std::none_of (log.begin(), log.end(), [] (const auto& e) { return e.kind == ParameterLog::Kind::gestureEnd; })
+               && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            EditorSession::pause (0.05);
+            log = s.parameterLog (id);
+        }
+
+        EditorSession::pause (0.2);
         int begins = 0, ends = 0, valuesOutside = 0, valuesInside = 0;
 
         for (const auto& entry : s.parameterLog (id))
