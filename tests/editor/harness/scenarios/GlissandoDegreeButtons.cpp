@@ -6,7 +6,13 @@
 static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
     using controls::degreeButton;
     const auto allOn = ~std::uint64_t { 0 };
-    const auto scaleOption = [] (int index) { return controls::element ("glissandoScale") + ".options[" + juce::String (index) + "]"; };
+    // The four scale options' texts, "!" marking a disabled one.
+    const auto scaleOptionsRead = [] (const char* expected)
+    {
+        return steps::pageEquals ("Array.from(" + controls::element ("glissandoScale")
+                                      + ".options).map(o => o.textContent + (o.disabled ? '!' : '')).join()",
+                                  expected);
+    };
 
     return std::vector<Step> {
         controls::showTab ("techniques"),
@@ -33,10 +39,7 @@ static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
         controls::parameterBecomes ("glissandoScale", 3.0f),
         steps::pageEquals (controls::element ("glissandoScale") + ".value", "3"),
         steps::pageEquals (controls::element ("customDegreeToggles") + ".hidden", false),
-        steps::pageEquals ("[0, 1, 2, 3].map(i => " + controls::element ("glissandoScale")
-                               + ".options[i].textContent + (" + controls::element ("glissandoScale")
-                               + ".options[i].disabled ? '!' : '')).join()",
-                           "Major (N/A)!,Minor (N/A)!,Pentatonic (N/A)!,Custom"),
+        scaleOptionsRead ("Major (N/A)!,Minor (N/A)!,Pentatonic (N/A)!,Custom"),
         steps::click (degreeButton (19)),
         controls::lastMasksSent (0xFFFBFFFFu, 0xFFFFFFFFu),
         controls::processorDegreesAre (allOn & ~(std::uint64_t { 1 } << 18)),
@@ -46,7 +49,7 @@ static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
         controls::equalTuning (72),
         controls::degreeButtonsShow (72, controls::degreesOf (allOn)),
         controls::processorDegreesAre (allOn),
-        steps::pageEquals (scaleOption (0) + ".textContent", "Major (N/A)"),
+        scaleOptionsRead ("Major (N/A)!,Minor (N/A)!,Pentatonic (N/A)!,Custom"),
         controls::scrollToMiddle (degreeButton (65)),
         steps::click (degreeButton (65)),
         controls::lastMasksSent (0xFFFFFFFEu, 0xFFFFFFFFu),
@@ -66,10 +69,7 @@ static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
         controls::equalTuning (12),
         controls::degreeButtonsShow (12, controls::degreesOf (allOn)),
         controls::processorDegreesAre (allOn),
-        steps::pageEquals ("[0, 1, 2, 3].map(i => " + controls::element ("glissandoScale")
-                               + ".options[i].textContent + (" + controls::element ("glissandoScale")
-                               + ".options[i].disabled ? '!' : '')).join()",
-                           "Major,Minor,Pentatonic,Custom"),
+        scaleOptionsRead ("Major,Minor,Pentatonic,Custom"),
         steps::pageEquals (controls::element ("glissandoScale") + ".value", "3"),
         controls::parameterBecomes ("glissandoScale", 3.0f),
     };
