@@ -34,7 +34,7 @@ EditorSession::EditorSession (Subject subjectToDrive, juce::File artefactFolder)
 }
 
 //==============================================================================
-std::optional<juce::var> EditorSession::evaluateOnce (const juce::String& script, int tag)
+std::optional<juce::var> EditorSession::evaluate (const juce::String& script, double seconds)
 {
     auto pending = std::make_shared<Pending<juce::var>>();
     auto* view = &webView();
@@ -52,17 +52,25 @@ std::optional<juce::var> EditorSession::evaluateOnce (const juce::String& script
         });
     });
 
-    if (! pending->done.wait (millisecondsOf (15.0)))
-        fail ("the page did not answer a script within 15 s (read " + juce::String (tag) + ")");
+    if (! pending->done.wait (millisecondsOf (seconds)))
+        return std::nullopt;
 
     if (pending->error.isNotEmpty())
         fail ("the page could not run a script: " + pending->error);
 
+    return pending->value.value_or (juce::var());
+}
+
+std::optional<juce::var> EditorSession::evaluateTagged (const juce::String& script, int tag)
+{
+    const auto answer = evaluate (script, 15.0);
+
+    if (! answer.has_value())
+        fail ("the page did not answer a script within 15 s (read " + juce::String (tag) + ")");
+
     // Results reach callbacks in the order the view sent them, whatever script they answer: a
     // reply that carries another tag belongs to an evaluation of someone else's.
-    const auto reply = pending->value.has_value() && pending->value->isString()
-                           ? juce::JSON::parse (pending->value->toString())
-                           : juce::var();
+    const auto reply = answer->isString() ? juce::JSON::parse (answer->toString()) : juce::var();
 
     if (! reply.isObject() || (int) reply.getProperty ("tag", -1) != tag)
         return std::nullopt;
@@ -82,7 +90,7 @@ juce::var EditorSession::read (const juce::String& expression)
                             + ", value: (" + expression + ") }); } catch (e) { return JSON.stringify({ tag: "
                             + juce::String (tag) + ", error: String(e && e.stack || e) }); } })()";
 
-        if (auto value = evaluateOnce (script, tag))
+        if (auto value = evaluateTagged (script, tag))
             return *value;
     }
 
@@ -106,20 +114,23 @@ juce::var EditorSession::await (const juce::String& expression, double seconds)
     return settled.getProperty ("value", juce::var());
 }
 
-void EditorSession::waitUntil (const juce::String& condition, double seconds, const juce::String& what)
+void EditorSession::poll (const std::function<bool()>& done, double seconds, const std::function<juce::String()>& seen)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
 
-    for (;;)
+    while (! done())
     {
-        if ((bool) read ("!!(" + condition + ")"))
-            return;
-
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            fail ("waited " + juce::String (seconds) + " s for " + (what.isNotEmpty() ? what : "`" + condition + "`"));
+            fail ("after " + juce::String (seconds) + " s: " + seen());
 
         pause (0.1);
     }
+}
+
+void EditorSession::waitUntil (const juce::String& condition, double seconds, const juce::String& what)
+{
+    poll ([&] { return (bool) read ("!!(" + condition + ")"); }, seconds,
+          [&] { return "still waiting for " + (what.isNotEmpty() ? what : "`" + condition + "`"); });
 }
 
 void EditorSession::waitForPage (double seconds)
@@ -133,28 +144,15 @@ void EditorSession::waitForPage (double seconds)
 
     for (;;)
     {
-        auto pending = std::make_shared<Pending<bool>>();
-        auto* view = &webView();
-        const auto script = "JSON.stringify(!!(" + condition + "))";
+        // Untagged: any reply saying true means the page was ready when it was asked.
+        const auto answer = evaluate ("JSON.stringify(!!(" + condition + "))", 1.0);
 
-        juce::MessageManager::callAsync ([pending, view, script]
-        {
-            view->evaluateJavascript (script, [pending] (juce::WebBrowserComponent::EvaluationResult result)
-            {
-                const auto* value = result.getResult();
-                pending->value = value != nullptr && value->toString() == "true";
-                pending->done.signal();
-            });
-        });
-
-        const auto answered = pending->done.wait (1000);
-
-        if (answered && pending->value.value_or (false))
+        if (answer.has_value() && answer->toString() == "true")
             return;
 
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
         {
-            if (! answered && resourceRequests().isEmpty())
+            if (! answer.has_value() && resourceRequests().isEmpty())
                 fail ("the web view stayed blank for " + juce::String (seconds) + " s: no script answered and "
                       "no page file was requested. WebKitGTK did not start; it is loaded at run time and needs "
                       "the libwebkit2gtk-4.1-dev and libgtk-3-dev packages (scripts/setup.sh installs them)");
@@ -163,7 +161,7 @@ void EditorSession::waitForPage (double seconds)
                   "requests so far: " + resourceRequests().joinIntoString (", "));
         }
 
-        if (answered)
+        if (answer.has_value())
             pause (0.1);
     }
 }

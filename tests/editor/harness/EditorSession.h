@@ -62,6 +62,10 @@ public:
     /** Polls a JavaScript condition until it is truthy; fails after the deadline, naming `what`. */
     void waitUntil (const juce::String& condition, double seconds = 10.0, const juce::String& what = {});
 
+    /** Calls `done` every 100 ms until it returns true; after the deadline, fails with what
+        `seen` says was seen last. */
+    void poll (const std::function<bool()>& done, double seconds, const std::function<juce::String()>& seen);
+
     /** Polls until the page is ready: loaded, and the page bridge published. */
     void waitForPage (double seconds = 30.0);
 
@@ -136,9 +140,10 @@ public:
     static juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 private:
-    struct Reply;
-
-    std::optional<juce::var> evaluateOnce (const juce::String& script, int tag);
+    /** The script's result, or nothing when no answer came within the deadline. */
+    std::optional<juce::var> evaluate (const juce::String& script, double seconds);
+    /** The value of a tagged read, or nothing when the reply carried another tag. */
+    std::optional<juce::var> evaluateTagged (const juce::String& script, int tag);
     juce::Point<int> centreOf (const juce::String& selector);
     juce::WebBrowserComponent& webView();
     juce::Point<int> webViewScreenPosition();

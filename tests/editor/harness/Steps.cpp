@@ -65,6 +65,16 @@ Step parameterEquals (const juce::String& parameterID, float plainValue, float t
              } };
 }
 
+Step parameterBecomes (const juce::String& parameterID, float plainValue, float tolerance, double seconds)
+{
+    return { "until " + parameterID + " is " + juce::String (plainValue), [=] (EditorSession& s)
+             {
+                 s.poll ([&] { return std::abs (s.parameterValue (parameterID) - plainValue) <= tolerance; }, seconds,
+                         [&] { return parameterID + " is " + juce::String (s.parameterValue (parameterID)) + ", not "
+                                      + juce::String (plainValue); });
+             } };
+}
+
 Step setParameter (const juce::String& parameterID, float plainValue)
 {
     return { "host sets " + parameterID + " to " + juce::String (plainValue),
@@ -75,17 +85,22 @@ Step gestureSeen (const juce::String& parameterID)
 {
     return { "a gesture began and ended on " + parameterID, [=] (EditorSession& s)
              {
-                 bool begun = false;
-
-                 for (const auto& entry : s.parameterLog (parameterID))
+                 const auto beganThenEnded = [&]
                  {
-                     if (entry.kind == ParameterLog::Kind::gestureBegin)
-                         begun = true;
-                     else if (entry.kind == ParameterLog::Kind::gestureEnd && begun)
-                         return;
-                 }
+                     bool begun = false;
 
-                 s.fail ("no gesture begin followed by an end on " + parameterID);
+                     for (const auto& entry : s.parameterLog (parameterID))
+                     {
+                         begun = begun || entry.kind == ParameterLog::Kind::gestureBegin;
+
+                         if (begun && entry.kind == ParameterLog::Kind::gestureEnd)
+                             return true;
+                     }
+
+                     return false;
+                 };
+
+                 s.poll (beganThenEnded, 10.0, [&] { return "no gesture begin followed by an end on " + parameterID; });
              } };
 }
 

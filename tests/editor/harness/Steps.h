@@ -22,8 +22,11 @@ Step selectValue (const juce::String& selector, const juce::String& value);
 
 // The processor
 Step parameterEquals (const juce::String& parameterID, float plainValue, float tolerance = 1.0e-4f);
+/** Waits until the parameter reaches the value (changes from the page arrive asynchronously). */
+Step parameterBecomes (const juce::String& parameterID, float plainValue, float tolerance = 1.0e-4f, double seconds = 10.0);
 Step setParameter (const juce::String& parameterID, float plainValue);
-/** The host saw a gesture begin and, after it, end on the parameter since the log was cleared. */
+/** Waits until the host has seen a gesture begin and, after it, end on the parameter since the
+    log was cleared. */
 Step gestureSeen (const juce::String& parameterID);
 Step clearParameterLog();
 Step noteOn (int note, int velocity);

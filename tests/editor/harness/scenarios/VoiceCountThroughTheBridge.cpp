@@ -9,15 +9,9 @@ Step voiceCountBecomes (int expected)
 {
     return steps::check ("getVoiceCount resolves with " + juce::String (expected), [expected] (EditorSession& s)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
         juce::var count;
-
-        while ((count = s.await (voiceCount)) != juce::var (expected))
-        {
-            s.expect (juce::Time::getMillisecondCounterHiRes() < deadline,
-                      "getVoiceCount kept resolving with " + EditorSession::toJson (count));
-            EditorSession::pause (0.1);
-        }
+        s.poll ([&] { return (count = s.await (voiceCount)) == juce::var (expected); }, 10.0,
+                [&] { return "getVoiceCount resolves with " + EditorSession::toJson (count); });
     });
 }
 } // namespace

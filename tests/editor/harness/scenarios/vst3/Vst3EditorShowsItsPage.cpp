@@ -33,16 +33,12 @@ static const ScenarioRegistration registration { "Vst3EditorShowsItsPage", []
         }),
         steps::check ("the page is painted within 30 s", [] (EditorSession& s)
         {
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
             int colours = 0;
-
-            while ((colours = distinctColours (s.captureEditor())) < 200)
+            s.poll ([&] { return (colours = distinctColours (s.captureEditor())) >= 200; }, 30.0, [&]
             {
-                s.expect (juce::Time::getMillisecondCounterHiRes() < deadline,
-                          "the hosted editor still shows " + juce::String (colours) + " colours after 30 s: the page "
-                          "was not painted (WebKitGTK needs libwebkit2gtk-4.1-dev and libgtk-3-dev)");
-                EditorSession::pause (0.5);
-            }
+                return "the hosted editor still shows " + juce::String (colours) + " colours: the page was not "
+                       "painted (WebKitGTK needs libwebkit2gtk-4.1-dev and libgtk-3-dev)";
+            });
         }),
         steps::screenshot ("vst3-editor"),
     };
