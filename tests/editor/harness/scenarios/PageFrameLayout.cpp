@@ -85,6 +85,9 @@ static const ScenarioRegistration registration { "PageFrameLayout", [] {
         steps::pageEquals ("document.querySelector('.title').textContent", "Kestrune Tavren"),
         steps::pageEquals ("[...document.querySelectorAll('.tab')].map(t => t.id + ':' + t.textContent).join(' ')",
                            "tab-sound:Sound tab-techniques:Techniques tab-tuning:Tuning tab-effects:Effects"),
+        steps::waitUntil ("[...document.images].every(i => i.complete && i.naturalWidth > 0)"),
+        // A background image may be asked for after the load event.
+        steps::pause (1.0),
         steps::requestedExactly ({ "/", "/images/paper1.jpg", "/images/fern_naturalistsmisc1Geor_0089.png",
                                    "/js/app.js", "/js/juce/index.js", "/js/juce/check_native_interop.js" }),
         steps::nativeCalled ("getPresetList"),
