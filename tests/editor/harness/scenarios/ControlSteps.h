@@ -148,23 +148,6 @@ inline Step normalisedIs (const juce::String& id, double expected, double tolera
     });
 }
 
-/** Waits until the parameter reaches the plain value (the page's sends cross the web view's pipe). */
-inline Step parameterBecomes (const juce::String& id, float plain, float tolerance = 1.0e-4f)
-{
-    return steps::check (id + " becomes " + juce::String (plain), [=] (EditorSession& s)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
-        while (std::abs (s.parameterValue (id) - plain) > tolerance)
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                s.fail (id + ": expected " + juce::String (plain) + ", got " + juce::String (s.parameterValue (id)));
-
-            EditorSession::pause (0.05);
-        }
-    });
-}
-
 /** The window placed low on the screen, so that long upward drags stay on it. */
 inline Step placeEditorLow()
 {
@@ -199,21 +182,12 @@ inline Step processorDegreesAre (std::uint64_t expected)
     return steps::check ("the processor's glissCustomDegrees is " + juce::String::toHexString ((juce::int64) expected),
                          [=] (EditorSession& s)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
-        for (;;)
+        const auto actual = [&s] { return (std::uint64_t) tavren (s).glissCustomDegrees.load(); };
+        s.poll ([&] { return actual() == expected; }, 5.0, [&]
         {
-            const auto actual = (std::uint64_t) tavren (s).glissCustomDegrees.load();
-
-            if (actual == expected)
-                return;
-
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                s.fail ("glissCustomDegrees: expected " + juce::String::toHexString ((juce::int64) expected) + ", got "
-                        + juce::String::toHexString ((juce::int64) actual));
-
-            EditorSession::pause (0.05);
-        }
+            return "glissCustomDegrees: expected " + juce::String::toHexString ((juce::int64) expected) + ", got "
+                   + juce::String::toHexString ((juce::int64) actual());
+        });
     });
 }
 } // namespace controls
@@ -231,15 +205,7 @@ inline Step dragSlider (const juce::String& id, int dx)
         s.clearParameterLog();
         s.drag ("#" + id, dx, 0);
 
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
-        while (s.parameter (id).getValue() == before)
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                s.fail (id + " did not move");
-
-            EditorSession::pause (0.05);
-        }
+        s.poll ([&] { return s.parameter (id).getValue() != before; }, 5.0, [&] { return id + " did not move"; });
 
         EditorSession::pause (0.3);
         const auto shown = readNumber (s, "Number(" + element (id) + ".value)");

@@ -41,20 +41,15 @@ Step dragKnob (const juce::String& id, int dy, double expectedChange)
         s.clearParameterLog();
         s.drag ("#" + id + "Knob", 0, dy);
         const auto expected = juce::jlimit (0.0, 1.0, before + expectedChange);
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
         // Within one step of the parameter: the library snaps what it sends.
         const auto step = (double) s.parameter (id).getNormalisableRange().interval
                           / (double) s.parameter (id).getNormalisableRange().getRange().getLength();
 
-        while (std::abs ((double) s.parameter (id).getValue() - expected) > step + 1.0e-4)
+        s.poll ([&] { return std::abs ((double) s.parameter (id).getValue() - expected) <= step + 1.0e-4; }, 5.0, [&]
         {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                s.fail (id + ": from " + juce::String (before) + " expected " + juce::String (expected) + ", got "
-                        + juce::String (s.parameter (id).getValue()));
-
-            EditorSession::pause (0.05);
-        }
+            return id + ": from " + juce::String (before) + " expected " + juce::String (expected) + ", got "
+                   + juce::String (s.parameter (id).getValue());
+        });
     });
 }
 
@@ -123,16 +118,16 @@ static const ScenarioRegistration registration { "EffectsControls", [] {
     rows.push_back (setNormalised ("chorusDepth", 0.5f));
     rows.push_back (steps::clearParameterLog());
     rows.push_back (steps::wheel ("#chorusDepthKnob", -1));
-    rows.push_back (controls::parameterBecomes ("chorusDepth", 0.52f, 1.0e-3f));
+    rows.push_back (steps::parameterBecomes ("chorusDepth", 0.52f, 1.0e-3f));
     rows.push_back (steps::wheel ("#chorusDepthKnob", 2));
-    rows.push_back (controls::parameterBecomes ("chorusDepth", 0.48f, 1.0e-3f));
+    rows.push_back (steps::parameterBecomes ("chorusDepth", 0.48f, 1.0e-3f));
     rows.push_back (controls::noGesture ("chorusDepth"));
     rows.push_back (steps::check ("a horizontal wheel movement over chorusDepth", [] (EditorSession& s)
     {
         const auto at = s.elementBounds ("#chorusDepthKnob").getCentre();
         s.runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1", "click", "6" });
     }));
-    rows.push_back (controls::parameterBecomes ("chorusDepth", 0.46f, 1.0e-3f));
+    rows.push_back (steps::parameterBecomes ("chorusDepth", 0.46f, 1.0e-3f));
     rows.push_back (setNormalised ("chorusDepth", 1.0f));
     rows.push_back (steps::wheel ("#chorusDepthKnob", -1));
     rows.push_back (steps::pause (0.5));
@@ -151,17 +146,17 @@ static const ScenarioRegistration registration { "EffectsControls", [] {
     }));
     rows.push_back (steps::clearParameterLog());
     rows.push_back (typeInto ("eqLowGain", "12 dB", "Enter"));
-    rows.push_back (controls::parameterBecomes ("eqLowGain", 12.0f, 1.0e-3f));
+    rows.push_back (steps::parameterBecomes ("eqLowGain", 12.0f, 1.0e-3f));
     rows.push_back (controls::readoutBecomes ("eqLowGainValue", "12.0 dB"));
     rows.push_back (controls::exactlyOneGesture ("eqLowGain"));
     rows.push_back (steps::setParameter ("eqMidGain", 0.0f));
     rows.push_back (typeInto ("eqMidGain", "99", "Enter"));
-    rows.push_back (controls::parameterBecomes ("eqMidGain", 12.0f, 1.0e-3f));
+    rows.push_back (steps::parameterBecomes ("eqMidGain", 12.0f, 1.0e-3f));
     rows.push_back (typeInto ("delayTime", "0", "Enter"));
-    rows.push_back (controls::parameterBecomes ("delayTime", 0.001f, 1.0e-5f));
+    rows.push_back (steps::parameterBecomes ("delayTime", 0.001f, 1.0e-5f));
     rows.push_back (controls::readoutBecomes ("delayTimeValue", "1 ms"));
     rows.push_back (typeInto ("chorusRate", "1.234", "Enter"));
-    rows.push_back (controls::parameterBecomes ("chorusRate", 1.23f, 1.0e-4f));
+    rows.push_back (steps::parameterBecomes ("chorusRate", 1.23f, 1.0e-4f));
     rows.push_back (controls::readoutBecomes ("chorusRateValue", "1.23 Hz"));
     rows.push_back (steps::setParameter ("eqMidFreq", 2000.0f));
     rows.push_back (typeInto ("eqMidFreq", "5000", "Escape"));
@@ -172,12 +167,12 @@ static const ScenarioRegistration registration { "EffectsControls", [] {
     rows.push_back (steps::pause (0.5));
     rows.push_back (steps::parameterEquals ("eqMidFreq", 2000.0f, 0.5f));
     rows.push_back (typeInto ("reverbPredelay", "100", "blur"));
-    rows.push_back (controls::parameterBecomes ("reverbPredelay", 100.0f, 1.0e-3f));
+    rows.push_back (steps::parameterBecomes ("reverbPredelay", 100.0f, 1.0e-3f));
     rows.push_back (controls::readoutBecomes ("reverbPredelayValue", "100 ms"));
 
     // The delay mode select.
     rows.push_back (steps::selectValue ("#delayMode", "1"));
-    rows.push_back (controls::parameterBecomes ("delayMode", 1.0f));
+    rows.push_back (steps::parameterBecomes ("delayMode", 1.0f));
     rows.push_back (steps::setParameter ("delayMode", 0.0f));
     rows.push_back (steps::waitUntil (controls::element ("delayMode") + ".value === '0'", 5.0));
 
@@ -186,7 +181,7 @@ static const ScenarioRegistration registration { "EffectsControls", [] {
     {
         const juce::String name (section);
         rows.push_back (steps::click ("#" + name + "BypassBtn"));
-        rows.push_back (controls::parameterBecomes (name + "Bypass", 1.0f));
+        rows.push_back (steps::parameterBecomes (name + "Bypass", 1.0f));
         rows.push_back (controls::readoutBecomes (name + "BypassBtn", "Off"));
         rows.push_back (steps::waitUntil ("getComputedStyle(" + controls::element (name + "-knobs") + ").opacity === '0.35'"
                                           " && getComputedStyle(" + controls::element (name + "-knobs") + ").pointerEvents === 'none'", 5.0));
@@ -205,7 +200,7 @@ static const ScenarioRegistration registration { "EffectsControls", [] {
     {
         const juce::String name (section);
         rows.push_back (steps::click ("#" + name + "BypassBtn"));
-        rows.push_back (controls::parameterBecomes (name + "Bypass", 0.0f));
+        rows.push_back (steps::parameterBecomes (name + "Bypass", 0.0f));
         rows.push_back (controls::readoutBecomes (name + "BypassBtn", "On"));
     }
 

@@ -36,7 +36,7 @@ static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
         controls::degreeButtonsShow (19, controls::degreesOf (allOn)),
         controls::lastMasksSent (0xFFFFFFFFu, 0xFFFFFFFFu),
         controls::processorDegreesAre (allOn),
-        controls::parameterBecomes ("glissandoScale", 3.0f),
+        steps::parameterBecomes ("glissandoScale", 3.0f),
         steps::pageEquals (controls::element ("glissandoScale") + ".value", "3"),
         steps::pageEquals (controls::element ("customDegreeToggles") + ".hidden", false),
         scaleOptionsRead ("Major (N/A)!,Minor (N/A)!,Pentatonic (N/A)!,Custom"),
@@ -71,6 +71,6 @@ static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
         controls::processorDegreesAre (allOn),
         scaleOptionsRead ("Major,Minor,Pentatonic,Custom"),
         steps::pageEquals (controls::element ("glissandoScale") + ".value", "3"),
-        controls::parameterBecomes ("glissandoScale", 3.0f),
+        steps::parameterBecomes ("glissandoScale", 3.0f),
     };
 } };

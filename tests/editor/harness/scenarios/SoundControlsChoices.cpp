@@ -16,7 +16,7 @@ static const ScenarioRegistration registration { "SoundControlsChoices", [] {
     for (const auto& [id, index] : choices)
     {
         rows.push_back (steps::selectValue ("#" + juce::String (id), juce::String (index)));
-        rows.push_back (controls::parameterBecomes (id, (float) index));
+        rows.push_back (steps::parameterBecomes (id, (float) index));
     }
 
     rows.push_back (steps::check ("the plug-in names the fourth technique in full", [] (EditorSession& s)
@@ -30,16 +30,9 @@ static const ScenarioRegistration registration { "SoundControlsChoices", [] {
     {
         return steps::check (juce::String (what) + (expected ? " is held" : " is not held"), [=] (EditorSession& s)
         {
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
             auto& flag = free ? controls::tavren (s).freeKeyswitchHeld : controls::tavren (s).scaleKeyswitchHeld;
-
-            while (flag.load() != expected)
-            {
-                if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                    s.fail (juce::String (what) + ": the processor's flag stayed " + (expected ? "off" : "on"));
-
-                EditorSession::pause (0.05);
-            }
+            s.poll ([&] { return flag.load() == expected; }, 5.0,
+                    [&] { return juce::String (what) + ": the processor's flag stayed " + (expected ? "off" : "on"); });
         });
     };
 
@@ -59,21 +52,21 @@ static const ScenarioRegistration registration { "SoundControlsChoices", [] {
     // The toggles: the page adds no exclusion; the plug-in's turns the other off and the page follows.
     rows.push_back (controls::showTab ("techniques"));
     rows.push_back (steps::click ("#freeToggleBtn"));
-    rows.push_back (controls::parameterBecomes ("freeToggle", 1.0f));
+    rows.push_back (steps::parameterBecomes ("freeToggle", 1.0f));
     rows.push_back (steps::pageEquals (controls::text ("freeToggleBtn"), "ON"));
     rows.push_back (steps::pageEquals (controls::element ("freeToggleBtn") + ".classList.contains('active')", true));
     rows.push_back (steps::click ("#scaleToggleBtn"));
-    rows.push_back (controls::parameterBecomes ("scaleToggle", 1.0f));
-    rows.push_back (controls::parameterBecomes ("freeToggle", 0.0f));
+    rows.push_back (steps::parameterBecomes ("scaleToggle", 1.0f));
+    rows.push_back (steps::parameterBecomes ("freeToggle", 0.0f));
     rows.push_back (controls::readoutBecomes ("freeToggleBtn", "OFF"));
     rows.push_back (steps::pageEquals (controls::text ("scaleToggleBtn"), "ON"));
     rows.push_back (steps::click ("#freeToggleBtn"));
-    rows.push_back (controls::parameterBecomes ("freeToggle", 1.0f));
-    rows.push_back (controls::parameterBecomes ("scaleToggle", 0.0f));
+    rows.push_back (steps::parameterBecomes ("freeToggle", 1.0f));
+    rows.push_back (steps::parameterBecomes ("scaleToggle", 0.0f));
     rows.push_back (controls::readoutBecomes ("scaleToggleBtn", "OFF"));
     rows.push_back (steps::pageEquals ("document.querySelectorAll('.toggle-btn.active').length", 1));
     rows.push_back (steps::click ("#freeToggleBtn"));
-    rows.push_back (controls::parameterBecomes ("freeToggle", 0.0f));
+    rows.push_back (steps::parameterBecomes ("freeToggle", 0.0f));
     rows.push_back (controls::readoutBecomes ("freeToggleBtn", "OFF"));
     rows.push_back (steps::screenshot ("techniques-tab-choices"));
     return rows;

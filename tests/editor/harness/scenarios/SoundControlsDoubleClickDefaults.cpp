@@ -30,10 +30,10 @@ static const ScenarioRegistration registration { "SoundControlsDoubleClickDefaul
             rows.push_back (controls::showTab ("techniques"));
 
         rows.push_back (steps::setParameter (id, away));
-        rows.push_back (controls::parameterBecomes (id, away, 1.0e-3f));
+        rows.push_back (steps::parameterBecomes (id, away, 1.0e-3f));
         rows.push_back (controls::scrollToMiddle ("#" + slider));
         rows.push_back (steps::doubleClick ("#" + slider));
-        rows.push_back (controls::parameterBecomes (id, fallback, 1.0e-3f));
+        rows.push_back (steps::parameterBecomes (id, fallback, 1.0e-3f));
         rows.push_back (controls::readoutBecomes (slider + "Value", shown));
     }
 
