@@ -1,16 +1,13 @@
 # tavren_core: the system's own code and the JUCE modules it uses, compiled once and shared by
 # the plug-in formats, the tests and the benchmarks.
 
-# The sanitizer builds hold only the subsystems whose tests they run and what those need: the
-# processor (with its factory presets) also gives the shared test helpers its parameter layout.
+# Every build holds every subsystem: the processor's createEditor names the editor, so the
+# sanitizer builds need it (and its page) to link.
 set(TAVREN_SUBSYSTEMS tuning voice processor presets editor)
-if(NOT TAVREN_SANITIZER STREQUAL "")
-    set(TAVREN_SUBSYSTEMS tuning voice processor presets)
-endif()
 
 set(TAVREN_CORE_SOURCES "")
 foreach(subsystem IN LISTS TAVREN_SUBSYSTEMS)
-    file(GLOB _sources CONFIGURE_DEPENDS
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/source/${subsystem}/*.cpp"
         "${PROJECT_SOURCE_DIR}/source/${subsystem}/*.h")
     list(APPEND TAVREN_CORE_SOURCES ${_sources})
@@ -69,3 +66,28 @@ set_target_properties(tavren_core PROPERTIES
 # compile a second copy of them.
 target_include_directories(tavren_core INTERFACE $<TARGET_PROPERTY:tavren_core,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavren_core INTERFACE $<TARGET_PROPERTY:tavren_core,COMPILE_DEFINITIONS>)
+
+# The editor's page, built in as binary data. The framework's two front-end scripts come from the
+# JUCE tree itself, so they always match the native side of the bridge they talk to.
+set(TAVREN_JUCE_FRONTEND "${TAVREN_JUCE_DIR}/modules/juce_gui_extra/native/javascript")
+juce_add_binary_data(tavren_web_resources
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES
+        "${PROJECT_SOURCE_DIR}/resources/web/index.html"
+        "${PROJECT_SOURCE_DIR}/resources/web/styles.css"
+        "${PROJECT_SOURCE_DIR}/resources/web/js/app.js"
+        "${TAVREN_JUCE_FRONTEND}/index.js"
+        "${TAVREN_JUCE_FRONTEND}/check_native_interop.js"
+        "${PROJECT_SOURCE_DIR}/resources/web/images/paper1.jpg"
+        "${PROJECT_SOURCE_DIR}/resources/web/images/fern_naturalistsmisc1Geor_0089.png")
+set_target_properties(tavren_web_resources PROPERTIES CXX_VISIBILITY_PRESET hidden)
+target_link_libraries(tavren_core PRIVATE tavren_web_resources)
+
+# The web view runs in a process of its own. A plug-in cannot fork its host, so on Linux the
+# framework starts a small helper that it carries as data and writes to a temporary file; it is
+# attached here, where juce_gui_extra is compiled, so every format shares one copy.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    juce_link_with_embedded_linux_subprocess(tavren_core)
+    target_compile_definitions(tavren_core PUBLIC JUCE_USE_EXTERNAL_TEMPORARY_SUBPROCESS=1)
+endif()

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "presets/FactoryPresetWriter.h"
 #include "processor/CustomTuningState.h"
 #include "processor/ParameterLayout.h"
@@ -156,7 +157,7 @@ bool TavrenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* TavrenAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavrenAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -109,6 +109,16 @@ public:
     std::atomic<bool> scaleKeyswitchHeld { false };
     std::atomic<bool> tooltipsEnabled { false };
 
+    /** What the editor's timer last pushed to a page of this processor, kept while editors close
+        and reopen. Message thread only. */
+    struct PagePushMemory
+    {
+        int lastSyncedTonic = -1;
+        int lastScaleDegreeCount = -1;
+    };
+
+    PagePushMemory pagePushMemory;
+
 private:
     /** The state block's view of this processor's members. */
     PluginState pluginState();

@@ -1,3 +1,4 @@
+#include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/TestProcessor.h"
 #include "voice/HarpSynthVoice.h"
@@ -122,7 +123,7 @@ TEST_F (PluginProcessorTest, EachEditorRequestBuildsANewEditorOnTheProcessor)
     std::unique_ptr<juce::AudioProcessorEditor> first (processor.createEditor());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getAudioProcessor(), &processor);
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (first.get()), nullptr);
+    EXPECT_NE (dynamic_cast<TavrenAudioProcessorEditor*> (first.get()), nullptr);
     first.reset();
 
     std::unique_ptr<juce::AudioProcessorEditor> second (processor.createEditor());
