@@ -12,8 +12,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   liblilv-dev lv2-dev sordi
   clang libclang-rt-14-dev
+  patch
+  dbus dbus-x11 xdotool imagemagick fonts-dejavu-core fonts-liberation2
 )
 
+PATCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/patches"
 CACHE_ROOT="${TAVREN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavren}"
 JUCE_DIR="$CACHE_ROOT/juce"
 
@@ -92,7 +95,27 @@ fetch_juce() {
   log "JUCE $version unpacked in $JUCE_DIR"
 }
 
+# Our own fixes to JUCE, on top of Debian's patches. Every run checks every patch, so trees
+# unpacked before a patch was added get it too; exact matches only (no fuzz), so a patch that
+# neither applies nor is applied stops the setup instead of half-patching the tree.
+patch_juce() {
+  local p name
+  for p in "$PATCH_DIR"/*.patch; do
+    name=$(basename "$p")
+    if patch -d "$JUCE_DIR" -p1 -R --dry-run -F0 -s -f < "$p" >/dev/null 2>&1; then
+      log "JUCE patch $name already applied"
+    elif patch -d "$JUCE_DIR" -p1 -N --dry-run -F0 -s -f < "$p" >/dev/null 2>&1; then
+      patch -d "$JUCE_DIR" -p1 -N -F0 -s -f --no-backup-if-mismatch < "$p"
+      log "JUCE patch $name applied"
+    else
+      echo "setup: JUCE patch $name neither applies to nor is applied in $JUCE_DIR" >&2
+      exit 1
+    fi
+  done
+}
+
 mkdir -p "$CACHE_ROOT"
 install_packages
 fetch_juce
+patch_juce
 printf '%s\n' "$JUCE_DIR" > "$CACHE_ROOT/juce-path"

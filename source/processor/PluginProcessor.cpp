@@ -2,9 +2,9 @@
 
 #include "editor/PluginEditor.h"
 #include "presets/FactoryPresetWriter.h"
-#include "processor/CustomTuningState.h"
+#include "processor/state/CustomTuningState.h"
 #include "processor/ParameterLayout.h"
-#include "processor/PluginState.h"
+#include "processor/state/PluginState.h"
 #include "processor/StringCrosstalk.h"
 #include "voice/HarpSynthVoice.h"
 

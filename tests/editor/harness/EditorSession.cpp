@@ -1,0 +1,472 @@
+#include "EditorSession.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// Result of work posted to the message thread, shared with the posted lambda: the scenario
+// thread may give up waiting while the message thread still holds it.
+template <typename Value>
+struct Pending
+{
+    juce::WaitableEvent done;
+    std::optional<Value> value;
+    juce::String error;
+};
+
+juce::String describe (const juce::var& value)
+{
+    return value.isVoid() ? juce::String ("undefined") : EditorSession::toJson (value);
+}
+
+int millisecondsOf (double seconds)
+{
+    return juce::roundToInt (seconds * 1000.0);
+}
+} // namespace
+
+EditorSession::EditorSession (Subject subjectToDrive, juce::File artefactFolder)
+    : subject (std::move (subjectToDrive)), artefacts (std::move (artefactFolder))
+{
+    artefacts.createDirectory();
+}
+
+//==============================================================================
+std::optional<juce::var> EditorSession::evaluateOnce (const juce::String& script, int tag)
+{
+    auto pending = std::make_shared<Pending<juce::var>>();
+    auto* view = &webView();
+
+    juce::MessageManager::callAsync ([pending, view, script]
+    {
+        view->evaluateJavascript (script, [pending] (juce::WebBrowserComponent::EvaluationResult result)
+        {
+            if (const auto* value = result.getResult())
+                pending->value = *value;
+            else if (const auto* error = result.getError())
+                pending->error = error->message.isEmpty() ? juce::String ("unknown error") : error->message;
+
+            pending->done.signal();
+        });
+    });
+
+    if (! pending->done.wait (millisecondsOf (15.0)))
+        fail ("the page did not answer a script within 15 s (read " + juce::String (tag) + ")");
+
+    if (pending->error.isNotEmpty())
+        fail ("the page could not run a script: " + pending->error);
+
+    // Results reach callbacks in the order the view sent them, whatever script they answer: a
+    // reply that carries another tag belongs to an evaluation of someone else's.
+    const auto reply = pending->value.has_value() && pending->value->isString()
+                           ? juce::JSON::parse (pending->value->toString())
+                           : juce::var();
+
+    if (! reply.isObject() || (int) reply.getProperty ("tag", -1) != tag)
+        return std::nullopt;
+
+    if (reply.hasProperty ("error"))
+        fail ("the page threw: " + reply["error"].toString());
+
+    return reply.getProperty ("value", juce::var());
+}
+
+juce::var EditorSession::read (const juce::String& expression)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto tag = ++nextTag;
+        const auto script = "(function () { try { return JSON.stringify({ tag: " + juce::String (tag)
+                            + ", value: (" + expression + ") }); } catch (e) { return JSON.stringify({ tag: "
+                            + juce::String (tag) + ", error: String(e && e.stack || e) }); } })()";
+
+        if (auto value = evaluateOnce (script, tag))
+            return *value;
+    }
+
+    fail ("every reply to the read of `" + expression + "` belonged to another script");
+}
+
+juce::var EditorSession::await (const juce::String& expression, double seconds)
+{
+    const auto slot = "window.__harnessAwait[" + juce::String (++nextTag) + "]";
+    read ("(function () { window.__harnessAwait = window.__harnessAwait || {}; const slot = " + slot
+          + " = { done: false }; Promise.resolve().then(() => (" + expression + ")).then("
+          + "v => { slot.done = true; slot.value = v; }, "
+          + "e => { slot.done = true; slot.error = String(e && e.stack || e); }); return true; })()");
+
+    waitUntil (slot + ".done", seconds, "the promise of `" + expression + "` to settle");
+    const auto settled = read (slot);
+
+    if (settled.hasProperty ("error"))
+        fail ("`" + expression + "` was rejected: " + settled["error"].toString());
+
+    return settled.getProperty ("value", juce::var());
+}
+
+void EditorSession::waitUntil (const juce::String& condition, double seconds, const juce::String& what)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    for (;;)
+    {
+        if ((bool) read ("!!(" + condition + ")"))
+            return;
+
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            fail ("waited " + juce::String (seconds) + " s for " + (what.isNotEmpty() ? what : "`" + condition + "`"));
+
+        pause (0.1);
+    }
+}
+
+void EditorSession::waitForPage (double seconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    const juce::String condition = "document.readyState === 'complete' && window.JuceAPI != null";
+
+    for (;;)
+    {
+        auto pending = std::make_shared<Pending<bool>>();
+        auto* view = &webView();
+        const auto script = "JSON.stringify(!!(" + condition + "))";
+
+        juce::MessageManager::callAsync ([pending, view, script]
+        {
+            view->evaluateJavascript (script, [pending] (juce::WebBrowserComponent::EvaluationResult result)
+            {
+                const auto* value = result.getResult();
+                pending->value = value != nullptr && value->toString() == "true";
+                pending->done.signal();
+            });
+        });
+
+        const auto answered = pending->done.wait (1000);
+
+        if (answered && pending->value.value_or (false))
+            return;
+
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            if (! answered && resourceRequests().isEmpty())
+                fail ("the web view stayed blank for " + juce::String (seconds) + " s: no script answered and "
+                      "no page file was requested. WebKitGTK did not start; it is loaded at run time and needs "
+                      "the libwebkit2gtk-4.1-dev and libgtk-3-dev packages (scripts/setup.sh installs them)");
+
+            fail ("the page was not ready within " + juce::String (seconds) + " s (`" + condition + "`); "
+                  "requests so far: " + resourceRequests().joinIntoString (", "));
+        }
+
+        if (answered)
+            pause (0.1);
+    }
+}
+
+//==============================================================================
+juce::Rectangle<int> EditorSession::elementBounds (const juce::String& selector)
+{
+    const auto box = read ("(function () { const e = document.querySelector(" + quote (selector)
+                           + "); if (!e) return null; const r = e.getBoundingClientRect(); "
+                             "return [r.left, r.top, r.width, r.height]; })()");
+
+    if (! box.isArray() || box.size() != 4)
+        fail ("no element matches " + selector);
+
+    const auto origin = webViewScreenPosition();
+    return juce::Rectangle<double> ((double) box[0], (double) box[1], (double) box[2], (double) box[3])
+               .translated (origin.x, origin.y)
+               .toNearestInt();
+}
+
+juce::Point<int> EditorSession::centreOf (const juce::String& selector)
+{
+    const auto bounds = elementBounds (selector);
+
+    if (bounds.isEmpty())
+        fail (selector + " has no area on the screen (hidden?)");
+
+    return bounds.getCentre();
+}
+
+void EditorSession::click (const juce::String& selector)
+{
+    const auto at = centreOf (selector);
+    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1", "click", "1" });
+}
+
+void EditorSession::doubleClick (const juce::String& selector)
+{
+    const auto at = centreOf (selector);
+    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1",
+               "click", "--repeat", "2", "--delay", "80", "1" });
+}
+
+void EditorSession::hover (const juce::String& selector)
+{
+    const auto at = centreOf (selector);
+    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1" });
+}
+
+void EditorSession::drag (const juce::String& selector, int dx, int dy)
+{
+    const auto from = centreOf (selector);
+    runTool ({ "xdotool", "mousemove", juce::String (from.x), juce::String (from.y), "sleep", "0.1", "mousedown", "1" });
+
+    constexpr int steps = 10;
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        pause (0.03);
+        runTool ({ "xdotool", "mousemove", juce::String (from.x + dx * i / steps), juce::String (from.y + dy * i / steps) });
+    }
+
+    pause (0.05);
+    runTool ({ "xdotool", "mouseup", "1" });
+}
+
+void EditorSession::wheel (const juce::String& selector, int notches)
+{
+    const auto at = centreOf (selector);
+    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1",
+               "click", "--repeat", juce::String (std::abs (notches)), "--delay", "40", notches > 0 ? "5" : "4" });
+}
+
+void EditorSession::selectValue (const juce::String& selector, const juce::String& value)
+{
+    const auto chosen = read ("(function () { const e = document.querySelector(" + quote (selector)
+                              + "); if (!e) return null; e.value = " + quote (value)
+                              + "; e.dispatchEvent(new Event('change', { bubbles: true })); return e.value; })()");
+
+    if (chosen.isVoid())
+        fail ("no element matches " + selector);
+
+    expectEqual (chosen, value, selector + "'s value after the change");
+}
+
+//==============================================================================
+juce::AudioProcessor& EditorSession::processor()
+{
+    expect (subject.processor != nullptr, "no processor is open");
+    return *subject.processor;
+}
+
+juce::AudioProcessorEditor& EditorSession::editor()
+{
+    expect (subject.editor != nullptr, "no editor is open");
+    return *subject.editor;
+}
+
+juce::RangedAudioParameter& EditorSession::parameter (const juce::String& parameterID)
+{
+    for (auto* candidate : processor().getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate))
+            if (ranged->getParameterID() == parameterID)
+                return *ranged;
+
+    fail ("the processor has no parameter " + parameterID);
+}
+
+float EditorSession::parameterValue (const juce::String& parameterID)
+{
+    auto& p = parameter (parameterID);
+    return p.convertFrom0to1 (p.getValue());
+}
+
+void EditorSession::setParameterValue (const juce::String& parameterID, float plainValue)
+{
+    auto& p = parameter (parameterID);
+    onMessageThread ([&p, plainValue] { p.setValueNotifyingHost (p.convertTo0to1 (plainValue)); });
+}
+
+std::vector<ParameterLog::Entry> EditorSession::parameterLog (const juce::String& parameterID)
+{
+    expect (subject.parameters != nullptr, "no parameter log for this subject");
+    return subject.parameters->entriesFor (parameterID);
+}
+
+void EditorSession::clearParameterLog()
+{
+    expect (subject.parameters != nullptr, "no parameter log for this subject");
+    subject.parameters->clear();
+}
+
+void EditorSession::injectMidi (const juce::MidiMessage& message)
+{
+    expect (subject.audio != nullptr, "no audio thread runs");
+    expect (subject.audio->inject (message), "the MIDI ring is full or the message is too long");
+}
+
+void EditorSession::noteOn (int note, int velocity)
+{
+    injectMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity));
+}
+
+void EditorSession::noteOff (int note)
+{
+    injectMidi (juce::MidiMessage::noteOff (1, note));
+}
+
+juce::MemoryBlock EditorSession::saveState()
+{
+    juce::MemoryBlock state;
+    onMessageThread ([&] { processor().getStateInformation (state); });
+    return state;
+}
+
+void EditorSession::restoreState (const juce::MemoryBlock& state)
+{
+    onMessageThread ([&] { processor().setStateInformation (state.getData(), (int) state.getSize()); });
+}
+
+void EditorSession::onMessageThread (std::function<void()> work, double seconds)
+{
+    auto pending = std::make_shared<Pending<bool>>();
+
+    juce::MessageManager::callAsync ([pending, work]
+    {
+        try
+        {
+            work();
+        }
+        catch (const std::exception& e)
+        {
+            pending->error = e.what();
+        }
+
+        pending->done.signal();
+    });
+
+    // The work refers to the caller's locals, so the caller cannot go on without it: a message
+    // thread that stays stuck ends the run.
+    if (! pending->done.wait (millisecondsOf (seconds)))
+    {
+        std::fprintf (stderr, "[harness] the message thread did not run posted work within %g s\n", seconds);
+        std::_Exit (3);
+    }
+
+    if (pending->error.isNotEmpty())
+        throw ScenarioFailure (pending->error.toStdString());
+}
+
+//==============================================================================
+juce::StringArray EditorSession::resourceRequests()
+{
+    expect (subject.resourceRequests != nullptr, "this subject's resource requests cannot be seen");
+    return subject.resourceRequests();
+}
+
+std::vector<NativeCallRecord> EditorSession::nativeCalls()
+{
+    expect (subject.nativeCalls != nullptr, "this subject's native calls cannot be seen");
+    return subject.nativeCalls();
+}
+
+std::vector<NativeCallRecord> EditorSession::nativeCallsNamed (const juce::String& name)
+{
+    std::vector<NativeCallRecord> result;
+
+    for (auto& call : nativeCalls())
+        if (call.name == name)
+            result.push_back (call);
+
+    return result;
+}
+
+//==============================================================================
+juce::File EditorSession::screenshot (const juce::String& name)
+{
+    const auto file = artefacts.getChildFile (name + ".png");
+    runTool ({ "import", "-window", "root", file.getFullPathName() });
+    return file;
+}
+
+juce::Rectangle<int> EditorSession::editorBounds()
+{
+    juce::Rectangle<int> bounds;
+    onMessageThread ([&] { bounds = editor().getScreenBounds(); });
+    return bounds;
+}
+
+juce::Image EditorSession::captureEditor()
+{
+    const auto bounds = editorBounds();
+    const auto file = artefacts.getChildFile ("editor-capture.png");
+    runTool ({ "import", "-window", "root", "-crop",
+               juce::String (bounds.getWidth()) + "x" + juce::String (bounds.getHeight()) + "+"
+                   + juce::String (bounds.getX()) + "+" + juce::String (bounds.getY()),
+               file.getFullPathName() });
+
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    expect (image.isValid(), "cannot read the capture " + file.getFullPathName());
+    return image;
+}
+
+void EditorSession::fail (const juce::String& message)
+{
+    throw ScenarioFailure (message.toStdString());
+}
+
+void EditorSession::expect (bool condition, const juce::String& message)
+{
+    if (! condition)
+        fail (message);
+}
+
+void EditorSession::expectEqual (const juce::var& actual, const juce::var& expected, const juce::String& what)
+{
+    if (describe (actual) != describe (expected))
+        fail (what + ": expected " + describe (expected) + ", got " + describe (actual));
+}
+
+void EditorSession::pause (double seconds)
+{
+    juce::Thread::sleep (millisecondsOf (seconds));
+}
+
+juce::String EditorSession::runTool (const juce::StringArray& arguments, double seconds)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        fail ("cannot start " + arguments[0] + " (scripts/setup.sh installs it)");
+
+    // The tools write a line or two at most, so the pipe cannot fill while they run.
+    if (! process.waitForProcessToFinish (millisecondsOf (seconds)))
+    {
+        process.kill();
+        fail (arguments.joinIntoString (" ") + " did not finish within " + juce::String (seconds) + " s");
+    }
+
+    const auto output = process.readAllProcessOutput();
+
+    if (process.getExitCode() != 0)
+        fail (arguments.joinIntoString (" ") + " failed: " + output);
+
+    return output;
+}
+
+juce::String EditorSession::toJson (const juce::var& value)
+{
+    return juce::JSON::toString (value, juce::JSON::FormatOptions {}.withSpacing (juce::JSON::Spacing::none));
+}
+
+juce::String EditorSession::quote (const juce::String& text)
+{
+    return toJson (text);
+}
+
+juce::WebBrowserComponent& EditorSession::webView()
+{
+    expect (subject.webView != nullptr, "the page of this subject's editor cannot be read");
+    return *subject.webView;
+}
+
+juce::Point<int> EditorSession::webViewScreenPosition()
+{
+    juce::Point<int> position;
+    auto* view = &webView();
+    onMessageThread ([&] { position = view->getScreenPosition(); });
+    return position;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "ParameterLog.h"
+#include "RealTimeAudio.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class ScenarioFailure final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/** One native call the page made, as the editor's call log recorded it. */
+struct NativeCallRecord
+{
+    juce::String name;
+    juce::var arguments;
+    juce::var result;
+    int completions = 0;
+};
+
+/** What a scenario's steps work with, from the scenario thread: the page (read through
+    evaluateJavascript, driven with the real pointer through xdotool), the processor (its
+    parameters, MIDI, state), the editor's logs and screenshots.
+
+    Every call blocks the scenario thread only. Work that belongs to the message thread is posted
+    to it and awaited with a deadline, so resource requests, native calls and script results keep
+    flowing while a step waits. Failures throw ScenarioFailure with a message saying what was
+    expected and what was seen. */
+class EditorSession
+{
+public:
+    /** What the harness hands the session once the editor is open. */
+    struct Subject
+    {
+        juce::AudioProcessor* processor = nullptr;
+        juce::AudioProcessorEditor* editor = nullptr;
+        juce::WebBrowserComponent* webView = nullptr; // null for a hosted plug-in's editor
+        RealTimeAudio* audio = nullptr;
+        ParameterLog* parameters = nullptr;
+        std::function<juce::StringArray()> resourceRequests;
+        std::function<std::vector<NativeCallRecord>()> nativeCalls;
+    };
+
+    EditorSession (Subject subjectToDrive, juce::File artefactFolder);
+
+    //==============================================================================
+    // The page
+
+    /** The value of a JavaScript expression, passed through JSON (undefined gives a void var). */
+    juce::var read (const juce::String& expression);
+
+    /** The value a promise-returning expression resolves with (a rejection fails the step). */
+    juce::var await (const juce::String& expression, double seconds = 20.0);
+
+    /** Polls a JavaScript condition until it is truthy; fails after the deadline, naming `what`. */
+    void waitUntil (const juce::String& condition, double seconds = 10.0, const juce::String& what = {});
+
+    /** Polls until the page is ready: loaded, and the page bridge published. */
+    void waitForPage (double seconds = 30.0);
+
+    /** The element's bounds on the screen, from getBoundingClientRect and the web view's place. */
+    juce::Rectangle<int> elementBounds (const juce::String& selector);
+
+    void click (const juce::String& selector);
+    void doubleClick (const juce::String& selector);
+    void hover (const juce::String& selector);
+    /** Presses at the element's centre, moves by (dx, dy) in a few steps, releases. */
+    void drag (const juce::String& selector, int dx, int dy);
+    /** Wheel notches at the element's centre: positive scrolls down, negative up. */
+    void wheel (const juce::String& selector, int notches);
+    /** Sets a select element's value and dispatches "change", as a choice in its menu does. */
+    void selectValue (const juce::String& selector, const juce::String& value);
+
+    //==============================================================================
+    // The processor
+
+    juce::RangedAudioParameter& parameter (const juce::String& parameterID);
+    /** The parameter's value in its own units (what the host shows). */
+    float parameterValue (const juce::String& parameterID);
+    /** Sets a parameter from the host's side, with the host notified, on the message thread. */
+    void setParameterValue (const juce::String& parameterID, float plainValue);
+    std::vector<ParameterLog::Entry> parameterLog (const juce::String& parameterID);
+    void clearParameterLog();
+
+    void injectMidi (const juce::MidiMessage& message);
+    void noteOn (int note, int velocity);
+    void noteOff (int note);
+
+    juce::MemoryBlock saveState();
+    void restoreState (const juce::MemoryBlock& state);
+
+    /** Runs code on the message thread and waits for it (it must not block there). */
+    void onMessageThread (std::function<void()> work, double seconds = 20.0);
+
+    juce::AudioProcessor& processor();
+    juce::AudioProcessorEditor& editor();
+
+    //==============================================================================
+    // The editor's logs
+
+    juce::StringArray resourceRequests();
+    std::vector<NativeCallRecord> nativeCalls();
+    std::vector<NativeCallRecord> nativeCallsNamed (const juce::String& name);
+
+    //==============================================================================
+    // Artefacts and checks
+
+    /** Saves the whole screen as <artefacts>/<name>.png and returns the file. */
+    juce::File screenshot (const juce::String& name);
+    /** The editor's area of the screen, as an image. */
+    juce::Image captureEditor();
+    /** The editor's bounds on the screen. */
+    juce::Rectangle<int> editorBounds();
+
+    [[noreturn]] void fail (const juce::String& message);
+    void expect (bool condition, const juce::String& message);
+    void expectEqual (const juce::var& actual, const juce::var& expected, const juce::String& what);
+
+    /** Sleeps the scenario thread (the message thread keeps running). */
+    static void pause (double seconds);
+    /** Runs a command line tool with the session's display; fails on a non-zero exit. */
+    juce::String runTool (const juce::StringArray& arguments, double seconds = 20.0);
+
+    /** JSON text of a value, as the page would write it. */
+    static juce::String toJson (const juce::var& value);
+    /** A JavaScript string literal holding the text. */
+    static juce::String quote (const juce::String& text);
+
+private:
+    struct Reply;
+
+    std::optional<juce::var> evaluateOnce (const juce::String& script, int tag);
+    juce::Point<int> centreOf (const juce::String& selector);
+    juce::WebBrowserComponent& webView();
+    juce::Point<int> webViewScreenPosition();
+
+    Subject subject;
+    juce::File artefacts;
+    int nextTag = 0;
+};

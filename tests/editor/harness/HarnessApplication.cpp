@@ -1,0 +1,158 @@
+#include "EditorSession.h"
+#include "ParameterLog.h"
+#include "RealTimeAudio.h"
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <cstdio>
+
+namespace
+{
+// Where the editor's window sits on the harness's 1280x1024 screen (no window manager moves it).
+constexpr juce::Point<int> editorPlace { 40, 40 };
+
+juce::WebBrowserComponent* findWebView (juce::Component& root)
+{
+    if (auto* view = dynamic_cast<juce::WebBrowserComponent*> (&root))
+        return view;
+
+    for (auto* child : root.getChildren())
+        if (auto* view = findWebView (*child))
+            return view;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::AudioProcessor> loadVst3 (const juce::String& bundle, juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle);
+
+    if (descriptions.isEmpty())
+    {
+        error = "no plug-in found in " + bundle;
+        return nullptr;
+    }
+
+    return format.createInstanceFromDescription (*descriptions[0], RealTimeAudio::sampleRate,
+                                                 RealTimeAudio::blockSize, error);
+}
+} // namespace
+
+/** Opens one scenario's subject (the processor with its editor, or the built VST3 with its
+    editor) in a window at a known place, runs the processor at real-time pace, and runs the
+    scenario. Arguments: <scenario> <artefact folder> [<VST3 bundle>]. Exits 0 when it passed. */
+class HarnessApplication final : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Tavren editor harness"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String&) override
+    {
+        const auto arguments = getCommandLineParameterArray();
+        auto scenario = ScenarioRegistry::find (arguments[0]);
+
+        if (! scenario.has_value())
+            return stop ("unknown scenario '" + arguments[0] + "'; known: " + ScenarioRegistry::names().joinIntoString (", "));
+
+        if (! open (*scenario, arguments[2]))
+            return;
+
+        session = std::make_unique<EditorSession> (subject(), juce::File (arguments[1]));
+        runner = std::make_unique<ScenarioRunner> (*session, std::move (*scenario), [this] (bool passed)
+        {
+            setApplicationReturnValue (passed ? 0 : 1);
+            quit();
+        });
+        runner->start();
+    }
+
+    void shutdown() override
+    {
+        runner.reset();
+        session.reset();
+
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+
+        editor.reset();
+
+        if (audio != nullptr)
+            audio->stop();
+
+        parameterLog.reset();
+        audio.reset();
+        processor.reset();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    bool open (const Scenario& scenario, const juce::String& vst3Bundle)
+    {
+        juce::String error;
+
+        if (scenario.subject == Subject::vst3)
+            processor = loadVst3 (vst3Bundle, error);
+        else
+            processor = std::make_unique<TavrenAudioProcessor>();
+
+        if (processor == nullptr)
+        {
+            stop ("cannot load the plug-in: " + error);
+            return false;
+        }
+
+        parameterLog = std::make_unique<ParameterLog> (*processor);
+        audio = std::make_unique<RealTimeAudio> (*processor);
+        audio->start();
+
+        editor.reset (processor->createEditorIfNeeded());
+
+        if (editor == nullptr)
+        {
+            stop ("the processor made no editor");
+            return false;
+        }
+
+        editor->setTopLeftPosition (editorPlace);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return true;
+    }
+
+    EditorSession::Subject subject()
+    {
+        EditorSession::Subject s;
+        s.processor = processor.get();
+        s.editor = editor.get();
+        s.webView = findWebView (*editor);
+        s.audio = audio.get();
+        s.parameters = parameterLog.get();
+        return s;
+    }
+
+    void stop (const juce::String& message)
+    {
+        std::fprintf (stderr, "[harness] %s\n", message.toRawUTF8());
+        setApplicationReturnValue (2);
+        quit();
+    }
+
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ParameterLog> parameterLog;
+    std::unique_ptr<RealTimeAudio> audio;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<EditorSession> session;
+    std::unique_ptr<ScenarioRunner> runner;
+};
+
+START_JUCE_APPLICATION (HarnessApplication)
