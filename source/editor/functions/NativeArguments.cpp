@@ -1,6 +1,6 @@
 #include "editor/functions/NativeArguments.h"
 
-#include "processor/StateNumbers.h"
+#include "processor/state/StateNumbers.h"
 
 #include <cmath>
 #include <limits>
