@@ -17,3 +17,9 @@ juce::String FixedDecimal::format (double value, int decimals)
 
     return (value < 0.0 && scaled > 0.0 ? "-" : "") + digits;
 }
+
+juce::String FixedDecimal::formatSigned (double value, int decimals)
+{
+    const auto text = format (value, decimals);
+    return value < 0.0 && ! text.startsWithChar ('-') ? "-" + text : text;
+}

@@ -9,4 +9,8 @@
 namespace FixedDecimal
 {
 juce::String format (double value, int decimals);
+
+/** As format, but every negative value keeps its minus sign, also one that rounds to zero
+    (-1e-13 with two decimals is "-0.00"), as the tuning document writes its numbers. */
+juce::String formatSigned (double value, int decimals);
 }

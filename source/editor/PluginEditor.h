@@ -28,7 +28,7 @@ class TavrenAudioProcessor;
     view and everything else works as usual.
 */
 class TavrenAudioProcessorEditor final : public juce::AudioProcessorEditor,
-                                         private juce::Timer
+                                         public juce::Timer
 {
 public:
     using ResourceProvider = juce::WebBrowserComponent::ResourceProvider;

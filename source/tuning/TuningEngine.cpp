@@ -129,7 +129,8 @@ double TuningEngine::mappedFrequency (int note, double twelveTet) const noexcept
     const auto referenceCents = (double) referenceRepeats * period + list[(size_t) referenceDegree];
     const auto stretch = (double) octaveStretch.load (relaxed);
 
-    return referenceFrequency.load (relaxed) * std::exp2 (stretch * (cents - referenceCents) / 1200.0);
+    const auto reference = referenceFrequency.load (relaxed) * keyboardMapping.referenceRatio;
+    return reference * std::exp2 (stretch * (cents - referenceCents) / 1200.0);
 }
 
 double TuningEngine::calculateCustomFrequency (int note) const

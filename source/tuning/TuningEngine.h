@@ -61,6 +61,11 @@ public:
         int octaveDegree = 12;   // kept for writing the file back; the period comes from the list
         std::vector<int> mapping; // degree per key, -1 for an unmapped key
         bool loaded = false;
+
+        // The file's reference frequency over referenceFrequency at load. Kept as a ratio so that
+        // Master Tune, which the block loop copies into referenceFrequency, still moves mapped keys,
+        // and a file tuned to another pitch (note 60 at 261.6 Hz) keeps its pitch.
+        double referenceRatio = 1.0;
     };
 
     static constexpr int numNotes = 128;
@@ -71,7 +76,8 @@ public:
     TuningEngine (const TuningEngine&) = delete;
     TuningEngine& operator= (const TuningEngine&) = delete;
 
-    /** The note's frequency under the list, tonic, stretch, reference and mapping.
+    /** The note's frequency under the list, tonic, stretch, reference and mapping; mapped keys
+        take referenceFrequency x the mapping's referenceRatio as the reference key's pitch.
         Takes tuningMutex; allocates nothing. */
     double calculateCustomFrequency (int note) const;
 

@@ -373,3 +373,28 @@ TEST (TuningEngine, PitchBendAccessorsClampTheNote)
     EXPECT_EQ (engine.getNotePitchBend (127), 0.5f);
     EXPECT_EQ (engine.getNoteFrequency (-5), engine.getNoteFrequency (0));
 }
+
+namespace
+{
+TEST (TuningEngineMapping, MappedKeysTakeTheReferenceTimesTheMappingsRatio)
+{
+    TuningEngine engine;
+    engine.setMode (Mode::Custom);
+    loadMapping (engine, 12, { 0, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, 60, 60);
+
+    {
+        const std::lock_guard<std::mutex> lock (engine.tuningMutex);
+        engine.keyboardMapping.referenceRatio = 261.625565 / 440.0;
+    }
+
+    engine.referenceFrequency = 444.4;
+    engine.updateNoteFrequencies();
+
+    const auto reference = 444.4 * 261.625565 / 440.0;
+    EXPECT_NEAR (engine.getNoteFrequency (60), reference, 1e-9);
+    EXPECT_NEAR (engine.getNoteFrequency (67), reference * std::exp2 (700.0 / 1200.0), 1e-9);
+
+    // Unmapped keys and keys outside the mapped range keep the 12-TET rule at the plain reference.
+    EXPECT_NEAR (engine.getNoteFrequency (61), 444.4 * std::exp2 (-8.0 / 12.0), 1e-9);
+}
+} // namespace

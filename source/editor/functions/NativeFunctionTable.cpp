@@ -1,6 +1,9 @@
 #include "editor/functions/NativeFunctionTable.h"
 
 #include "editor/functions/PresetFunctions.h"
+#include "editor/functions/ScaleFunctions.h"
+#include "editor/functions/TuningFileFunctions.h"
+#include "editor/functions/TuningFunctions.h"
 #include "editor/functions/VoiceFunctions.h"
 
 #include <algorithm>
@@ -52,6 +55,9 @@ const NativeFunctionTable& NativeFunctionTable::editorFunctions()
         NativeFunctionTable t;
         VoiceFunctions::addTo (t);
         PresetFunctions::addTo (t);
+        TuningFunctions::addTo (t);
+        TuningFileFunctions::addTo (t);
+        ScaleFunctions::addTo (t);
         return t;
     }();
 
