@@ -1,6 +1,6 @@
 #include "editor/scales/TuningBounds.h"
 
-#include "processor/CustomTuningState.h"
+#include "processor/state/CustomTuningState.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "editor/FixedDecimal.h"
 #include "editor/text/NumberText.h"
 #include "editor/tuningfiles/TuningFileText.h"
-#include "processor/StateNumbers.h"
+#include "processor/state/StateNumbers.h"
 
 #include <cmath>
 #include <limits>
