@@ -64,7 +64,7 @@ std::vector<Step> degreeEdit()
         callsAre ("setSingleIntervalEncoded", { "[70702]", "[30703]", "[111200]" }),
 
         // Two arrow clicks and a refresh in one go: three renders overlap.
-        pageEquals ("handleTonicUp(); handleTonicUp(); refreshTuningState(); true", true),
+        pageEquals ("(handleTonicUp(), handleTonicUp(), refreshTuningState(), true)", true),
         waitUntil (text ("tonic-name") + " === 'D'"),
         pause (1.0),
         pageEquals (rowCount(), 12),

@@ -22,11 +22,12 @@ Step spokeBecomes (int degree, const juce::String& stroke)
     return waitUntil (spokeStroke (degree) + " === " + EditorSession::quote (stroke));
 }
 
-/** The polar view's node of degree 0, which sits on the wheel's centre: gold while counted. */
+/** The polar view's node of degree 0, which sits on the wheel's centre (gold while counted),
+    read just below and left of the centre, where degree 1's node does not reach. */
 Step centreNodeIs (const juce::String& rgba)
 {
     return pageEquals ("Array.from(document.getElementById('polar-canvas').getContext('2d')"
-                       ".getImageData(90, 90, 1, 1).data).join()",
+                       ".getImageData(87, 93, 1, 1).data).join()",
                        rgba);
 }
 
@@ -106,15 +107,15 @@ std::vector<Step> noteDisplay()
 
         // A lost note-off: the page never hears it, but the voice rings out.
         setParameter ("decayTime", 0.1f),
-        pageEquals ("window.dropNoteOff = window.setNoteInactive; "
-                    "window.setNoteInactive = (m) => { if (m !== 65) window.dropNoteOff(m); }; true",
+        pageEquals ("(window.dropNoteOff = window.setNoteInactive, "
+                    "window.setNoteInactive = (m) => { if (m !== 65) window.dropNoteOff(m); }, true)",
                     true),
         click ("#viz-btn-circle"),
         noteOn (65, 102),
         spokeBecomes (3, lit),
         noteOff (65),
         spokeBecomes (3, rest),
-        pageEquals ("window.setNoteInactive = window.dropNoteOff; true", true),
+        pageEquals ("(window.setNoteInactive = window.dropNoteOff, true)", true),
 
         // 19 degrees: degree 0 on MIDI 60 + tonic, and MIDI 59 on the last degree.
         click ("#tonic-prev"),

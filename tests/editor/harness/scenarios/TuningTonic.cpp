@@ -58,8 +58,8 @@ std::vector<Step> tonic()
         // The push redraws the view; the list's labels follow at its next render.
         pageEquals (firstCircleLabel, "E"),
         pageEquals (firstLabel, "C"),
-        pageEquals ("syncTonicFromProcessor(12); syncTonicFromProcessor('3'); syncTonicFromProcessor(-1); "
-                    "document.getElementById('tonic-name').textContent",
+        pageEquals ("(syncTonicFromProcessor(12), syncTonicFromProcessor('3'), syncTonicFromProcessor(-1), "
+                    "document.getElementById('tonic-name').textContent)",
                     "E"),
         screenshot ("tonic-pushed"),
     };
