@@ -2,10 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
-/** A record of the native calls an editor handled, for tests that watch the page and the
-    plug-in talk. Message thread only. */
+/** One native call as the editor handled it. */
 struct NativeCall
 {
     juce::String name;
@@ -14,8 +14,24 @@ struct NativeCall
     juce::var result;
 };
 
+/** A record of the native calls an editor handles, for tests that watch the page and the
+    plug-in talk (NativeFunctions::attachCallLog). Message thread only.
+
+    A test can also hold completions back: the results of functions named in holdBack wait in
+    held until releaseHeld() hands them on, so the page's promise stays pending meanwhile. */
 struct NativeCallLog
 {
-    /** In the order the calls arrived; an entry is marked completed when its completion runs. */
+    /** In the order the calls arrived; an entry is marked completed when its result is handed on. */
     std::vector<NativeCall> calls;
+
+    juce::StringArray holdBack;
+    std::vector<std::function<void()>> held;
+
+    void releaseHeld()
+    {
+        auto waiting = std::exchange (held, {});
+
+        for (auto& complete : waiting)
+            complete();
+    }
 };

@@ -38,11 +38,23 @@ NativeFunctionTable::Completion NativeFunctions::logged (const juce::Identifier&
     const auto index = callLog->calls.size();
     callLog->calls.push_back ({ name.toString(), arguments, false, {} });
 
-    return [log = callLog, index, completion = std::move (completion)] (juce::var result)
+    // A held-back result is handed on only while the editor is still there.
+    return [log = callLog, index, alive = context.alive, completion = std::move (completion)] (juce::var result)
     {
-        auto& entry = log->calls[index];
-        entry.completed = true;
-        entry.result = result;
-        completion (std::move (result));
+        auto deliver = [log, index, alive, completion, result]
+        {
+            if (! *alive)
+                return;
+
+            auto& entry = log->calls[index];
+            entry.completed = true;
+            entry.result = result;
+            completion (result);
+        };
+
+        if (log->holdBack.contains (log->calls[index].name))
+            log->held.push_back (std::move (deliver));
+        else
+            deliver();
     };
 }

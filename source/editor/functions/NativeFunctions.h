@@ -22,7 +22,7 @@ public:
     void call (const juce::Identifier& name, const NativeFunctionTable::Arguments& arguments,
                NativeFunctionTable::Completion completion);
 
-    /** Records every later call; null detaches. The log must outlive its attachment. */
+    /** Records every later call (and holds back the completions it names); null detaches. */
     void attachCallLog (std::shared_ptr<NativeCallLog> log) { callLog = std::move (log); }
 
     void close();
