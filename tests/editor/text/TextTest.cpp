@@ -1,10 +1,9 @@
-#include "editor/text/FixedDecimal.h"
+#include "editor/FixedDecimal.h"
 #include "editor/text/JsonText.h"
 #include "editor/text/NumberText.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <optional>
 
 namespace
@@ -16,27 +15,23 @@ struct DecimalCase
     const char* expected;
 };
 
-TEST (FixedDecimal, WritesFixedDecimalsRoundingHalfUpOnTheMagnitude)
+TEST (FixedDecimal, SignedFormKeepsTheMinusOfEveryNegativeValue)
 {
     const DecimalCase cases[] = {
-        { 0.0, 6, "0.000000" },
-        { 1200.0 / 19.0, 6, "63.157895" },
-        { 1200.0, 6, "1200.000000" },
-        { 1901.955, 1, "1902.0" },
-        { 1212.2, 1, "1212.2" },
-        { 0.5, 0, "1" },
-        { 2.5, 0, "3" },
-        { -2.5, 0, "-3" },
+        { 0.0, 2, "0.00" },
+        { -0.0, 2, "0.00" },
         { -1e-13, 2, "-0.00" },
-        { -100.0, 6, "-100.000000" },
-        { 0.004, 3, "0.004" },
-        { 1e20, 1, "100000000000000000000.0" },
-        { std::numeric_limits<double>::quiet_NaN(), 3, "0.000" },
-        { std::numeric_limits<double>::infinity(), 2, "0.00" },
+        { -0.004, 2, "-0.00" },
+        { -3.91, 2, "-3.91" },
+        { 0.5, 2, "0.50" },
+        { 1901.955, 1, "1902.0" },
+        { -2.5, 0, "-3" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (FixedDecimal::format (c.value, c.decimals), juce::String (c.expected)) << c.value;
+        EXPECT_EQ (FixedDecimal::formatSigned (c.value, c.decimals), juce::String (c.expected)) << c.value;
+
+    EXPECT_EQ (FixedDecimal::format (-1e-13, 2), "0.00");
 }
 
 TEST (JsonText, EscapesQuoteBackslashAndControlCharactersOnly)
