@@ -124,6 +124,10 @@ void EditorSession::waitUntil (const juce::String& condition, double seconds, co
 
 void EditorSession::waitForPage (double seconds)
 {
+    if (subject.webView == nullptr)
+        fail ("the editor has no web view: it opens one only with a display it can reach (DISPLAY is '"
+              + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}) + "')");
+
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
     const juce::String condition = "document.readyState === 'complete' && window.JuceAPI != null";
 

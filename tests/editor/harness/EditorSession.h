@@ -21,8 +21,8 @@ struct NativeCallRecord
 {
     juce::String name;
     juce::var arguments;
+    bool completed = false;
     juce::var result;
-    int completions = 0;
 };
 
 /** What a scenario's steps work with, from the scenario thread: the page (read through
@@ -132,6 +132,8 @@ public:
     static juce::String toJson (const juce::var& value);
     /** A JavaScript string literal holding the text. */
     static juce::String quote (const juce::String& text);
+    /** Text from a UTF-8 literal: juce::String reads a plain char pointer as ASCII. */
+    static juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 private:
     struct Reply;

@@ -4,6 +4,7 @@
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 
+#include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,6 +31,7 @@ juce::WebBrowserComponent* findWebView (juce::Component& root)
 
 std::unique_ptr<juce::AudioProcessor> loadVst3 (const juce::String& bundle, juce::String& error)
 {
+#if JUCE_PLUGINHOST_VST3
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
     format.findAllTypesForFile (descriptions, bundle);
@@ -42,7 +44,18 @@ std::unique_ptr<juce::AudioProcessor> loadVst3 (const juce::String& bundle, juce
 
     return format.createInstanceFromDescription (*descriptions[0], RealTimeAudio::sampleRate,
                                                  RealTimeAudio::blockSize, error);
+#else
+    error = "this build hosts no VST3 (" + bundle + ")";
+    return nullptr;
+#endif
 }
+
+/** The paths the web view asked the resource provider for, in order. Filled and read on the
+    message thread only. */
+struct RequestLog
+{
+    juce::StringArray paths;
+};
 } // namespace
 
 /** Opens one scenario's subject (the processor with its editor, or the built VST3 with its
@@ -115,7 +128,7 @@ private:
         audio = std::make_unique<RealTimeAudio> (*processor);
         audio->start();
 
-        editor.reset (processor->createEditorIfNeeded());
+        editor.reset (scenario.subject == Subject::vst3 ? processor->createEditorIfNeeded() : openTavrenEditor());
 
         if (editor == nullptr)
         {
@@ -129,6 +142,25 @@ private:
         return true;
     }
 
+    /** The editor as the processor makes it, with the call log attached and the resource
+        provider wrapped to record what the page asks for. */
+    juce::AudioProcessorEditor* openTavrenEditor()
+    {
+        TavrenAudioProcessorEditor::Setup setup;
+        setup.wrapResourceProvider = [log = requestLog] (TavrenAudioProcessorEditor::ResourceProvider provide)
+        {
+            return [log, provide] (const juce::String& path)
+            {
+                log->paths.add (path);
+                return provide (path);
+            };
+        };
+
+        auto* tavrenEditor = new TavrenAudioProcessorEditor (dynamic_cast<TavrenAudioProcessor&> (*processor), setup);
+        tavrenEditor->getNativeFunctions().attachCallLog (callLog);
+        return tavrenEditor;
+    }
+
     EditorSession::Subject subject()
     {
         EditorSession::Subject s;
@@ -137,6 +169,27 @@ private:
         s.webView = findWebView (*editor);
         s.audio = audio.get();
         s.parameters = parameterLog.get();
+
+        if (dynamic_cast<TavrenAudioProcessorEditor*> (editor.get()) != nullptr)
+        {
+            s.resourceRequests = [this]
+            {
+                juce::StringArray paths;
+                session->onMessageThread ([&] { paths = requestLog->paths; });
+                return paths;
+            };
+            s.nativeCalls = [this]
+            {
+                std::vector<NativeCallRecord> calls;
+                session->onMessageThread ([&]
+                {
+                    for (const auto& call : callLog->calls)
+                        calls.push_back ({ call.name, juce::var (call.arguments), call.completed, call.result });
+                });
+                return calls;
+            };
+        }
+
         return s;
     }
 
@@ -147,6 +200,8 @@ private:
         quit();
     }
 
+    std::shared_ptr<RequestLog> requestLog = std::make_shared<RequestLog>();
+    std::shared_ptr<NativeCallLog> callLog = std::make_shared<NativeCallLog>();
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ParameterLog> parameterLog;
     std::unique_ptr<RealTimeAudio> audio;

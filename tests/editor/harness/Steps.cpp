@@ -124,8 +124,7 @@ Step nativeCalled (const juce::String& name)
                  s.expect (! calls.empty(), "the page never called " + name);
 
                  for (const auto& call : calls)
-                     s.expect (call.completions == 1, name + EditorSession::toJson (call.arguments) + " completed "
-                                                          + juce::String (call.completions) + " times");
+                     s.expect (call.completed, name + EditorSession::toJson (call.arguments) + " never completed");
              } };
 }
 

@@ -33,7 +33,7 @@ Step restoreState (const juce::MemoryBlock& state);
 Step roundTripState();
 
 // The editor's logs
-/** The page called the function, and each call completed exactly once. */
+/** The page called the function, and every call completed. */
 Step nativeCalled (const juce::String& name);
 /** The page requested exactly these paths, each as often as listed (in any order). */
 Step requestedExactly (const juce::StringArray& paths);
