@@ -16,7 +16,7 @@ Step typeDegree (int degree, const juce::String& typed)
     return check ("type " + typed + " into " + selector + " and press Enter", [=] (EditorSession& s)
     {
         s.click (selector);
-        s.runTool ({ "xdotool", "key", "ctrl+a", "type", "--delay", "30", typed });
+        s.runTool ({ "xdotool", "key", "ctrl+a", "type", "--delay", "30", "--", typed });
         s.runTool ({ "xdotool", "key", "Return" });
         EditorSession::pause (0.5);
     });

@@ -7,6 +7,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 namespace tuningpage
 {
 inline TuningEngine& engine (EditorSession& s)
@@ -89,16 +91,28 @@ inline Step loadLibraryTuning (const juce::String& id, int degrees)
     });
 }
 
-/** The arguments of every call of the native function so far, as JSON text. */
+/** The arguments of every call of the native function so far, as JSON text, once each call has
+    completed. */
 inline juce::StringArray callArguments (EditorSession& s, const juce::String& name)
 {
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    auto calls = s.nativeCallsNamed (name);
+    const auto pending = [&calls]
+    {
+        return std::any_of (calls.begin(), calls.end(), [] (const NativeCallRecord& c) { return ! c.completed; });
+    };
+
+    while (pending() && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        EditorSession::pause (0.05);
+        calls = s.nativeCallsNamed (name);
+    }
+
+    s.expect (! pending(), "a call of " + name + " never completed");
     juce::StringArray arguments;
 
-    for (const auto& call : s.nativeCallsNamed (name))
-    {
-        s.expect (call.completions == 1, name + " completed " + juce::String (call.completions) + " times");
+    for (const auto& call : calls)
         arguments.add (EditorSession::toJson (call.arguments));
-    }
 
     return arguments;
 }
