@@ -45,17 +45,18 @@ Step pressKey (int note)
     });
 }
 
-Step voicesSound()
+Step outputSounds()
 {
-    return check ("the plug-in has a voice sounding", [] (EditorSession& s)
+    return check ("the plug-in's output carries the note", [] (EditorSession& s)
     {
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-        int voices = 0;
+        auto peak = 0.0f;
 
-        while ((voices = (int) callNative (s, "getVoiceCount")) < 1 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        while ((peak = s.takeOutputPeak()) < 1.0e-3f && juce::Time::getMillisecondCounterHiRes() < deadline)
             EditorSession::pause (0.05);
 
-        s.expect (voices >= 1, "no voice sounds");
+        s.expect (peak >= 1.0e-3f, "the output's peak stayed at " + juce::String (peak));
+        s.expect ((int) callNative (s, "getVoiceCount") >= 1, "no voice sounds");
     });
 }
 
@@ -64,10 +65,16 @@ std::vector<Step> noteDisplay()
     std::vector<Step> rows = openTab (12);
     const std::vector<Step> display {
         // The footer keyboard.
+        check ("the output is silent", [] (EditorSession& s)
+        {
+            s.takeOutputPeak();
+            EditorSession::pause (0.2);
+            s.expectEqual (s.takeOutputPeak(), 0.0f, "the output's peak");
+        }),
         pressKey (60),
         pageEquals ("document.querySelector(\".key[data-note='60']\").classList.contains('pressed')", true),
         spokeBecomes (0, lit),
-        voicesSound(),
+        outputSounds(),
         callsAre ("triggerNoteOn", { "[60,0.8]" }),
         screenshot ("keyboard-pressed"),
         pointer ("release the mouse button", { "xdotool", "mouseup", "1" }),
