@@ -60,7 +60,11 @@ inline Step reveal (const juce::String& selector)
 {
     return steps::check ("scroll " + selector + " into view", [=] (EditorSession& s)
     {
-        s.read ("document.querySelector(" + EditorSession::quote (selector) + ").scrollIntoView({ block: 'center' })");
+        // Only the tab area scrolls: scrollIntoView would also shift the frame, which clips.
+        s.read ("(function () { const e = document.querySelector(" + EditorSession::quote (selector) + "); "
+                "const area = document.getElementById('tuning-tab'); const r = e.getBoundingClientRect(); "
+                "const a = area.getBoundingClientRect(); "
+                "area.scrollTop += r.top + r.height / 2 - (a.top + a.height / 2); })()");
         EditorSession::pause (0.2);
     });
 }
