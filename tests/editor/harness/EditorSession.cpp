@@ -300,6 +300,12 @@ void EditorSession::injectMidi (const juce::MidiMessage& message)
     expect (subject.audio->inject (message), "the MIDI ring is full or the message is too long");
 }
 
+float EditorSession::takeOutputPeak()
+{
+    expect (subject.audio != nullptr, "no audio thread runs");
+    return subject.audio->takeOutputPeak();
+}
+
 void EditorSession::noteOn (int note, int velocity)
 {
     injectMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity));
@@ -308,6 +314,36 @@ void EditorSession::noteOn (int note, int velocity)
 void EditorSession::noteOff (int note)
 {
     injectMidi (juce::MidiMessage::noteOff (1, note));
+}
+
+FileDialogRequest EditorSession::answerDialog (const juce::File& chosen, double seconds)
+{
+    expect (subject.dialogs != nullptr, "this subject's dialogs cannot be answered");
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    for (;;)
+    {
+        std::optional<HarnessDialogs::OpenDialog> dialog;
+        onMessageThread ([&]
+        {
+            if (subject.dialogs->open.empty())
+                return;
+
+            dialog = std::move (subject.dialogs->open.front());
+            subject.dialogs->open.pop_front();
+        });
+
+        if (dialog.has_value())
+        {
+            onMessageThread ([&] { dialog->onClosed (chosen); });
+            return dialog->request;
+        }
+
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            fail ("no file dialog opened within " + juce::String (seconds) + " s");
+
+        pause (0.05);
+    }
 }
 
 juce::MemoryBlock EditorSession::saveState()

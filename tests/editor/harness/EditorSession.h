@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HarnessDialogs.h"
 #include "ParameterLog.h"
 #include "RealTimeAudio.h"
 
@@ -46,6 +47,7 @@ public:
         ParameterLog* parameters = nullptr;
         std::function<juce::StringArray()> resourceRequests;
         std::function<std::vector<NativeCallRecord>()> nativeCalls;
+        HarnessDialogs* dialogs = nullptr; // message thread only
     };
 
     EditorSession (Subject subjectToDrive, juce::File artefactFolder);
@@ -94,6 +96,8 @@ public:
     void clearParameterLog();
 
     void injectMidi (const juce::MidiMessage& message);
+    /** The largest output sample magnitude since the last call (0 when nothing sounded). */
+    float takeOutputPeak();
     void noteOn (int note, int velocity);
     void noteOff (int note);
 
@@ -110,6 +114,9 @@ public:
     // The editor's logs
 
     juce::StringArray resourceRequests();
+    /** Waits for the oldest file dialog the page opened and closes it with the file (an empty
+        File cancels); returns what the dialog asked for. */
+    FileDialogRequest answerDialog (const juce::File& chosen, double seconds = 10.0);
     std::vector<NativeCallRecord> nativeCalls();
     std::vector<NativeCallRecord> nativeCallsNamed (const juce::String& name);
 

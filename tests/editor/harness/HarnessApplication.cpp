@@ -147,6 +147,7 @@ private:
     juce::AudioProcessorEditor* openTavrenEditor()
     {
         TavrenAudioProcessorEditor::Setup setup;
+        setup.dialogs = dialogs;
         setup.wrapResourceProvider = [log = requestLog] (TavrenAudioProcessorEditor::ResourceProvider provide)
         {
             return [log, provide] (const juce::String& path)
@@ -178,6 +179,7 @@ private:
                 session->onMessageThread ([&] { paths = requestLog->paths; });
                 return paths;
             };
+            s.dialogs = dialogs.get();
             s.nativeCalls = [this]
             {
                 std::vector<NativeCallRecord> calls;
@@ -202,6 +204,7 @@ private:
 
     std::shared_ptr<RequestLog> requestLog = std::make_shared<RequestLog>();
     std::shared_ptr<NativeCallLog> callLog = std::make_shared<NativeCallLog>();
+    std::shared_ptr<HarnessDialogs> dialogs = std::make_shared<HarnessDialogs>();
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ParameterLog> parameterLog;
     std::unique_ptr<RealTimeAudio> audio;

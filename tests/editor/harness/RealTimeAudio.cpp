@@ -50,6 +50,13 @@ void RealTimeAudio::moveQueuedMidiInto (juce::MidiBuffer& midi)
     });
 }
 
+void RealTimeAudio::raiseOutputPeak (float magnitude) noexcept
+{
+    auto peak = outputPeak.load();
+
+    while (magnitude > peak && ! outputPeak.compare_exchange_weak (peak, magnitude)) {}
+}
+
 void RealTimeAudio::run()
 {
     juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);
@@ -65,6 +72,7 @@ void RealTimeAudio::run()
         moveQueuedMidiInto (midi);
         buffer.clear();
         processor.processBlock (buffer, midi);
+        raiseOutputPeak (buffer.getMagnitude (0, blockSize));
         ++blocksRendered;
 
         due += blockMilliseconds;

@@ -30,6 +30,9 @@ public:
     /** Blocks rendered so far. */
     int getBlocksRendered() const noexcept { return blocksRendered.load(); }
 
+    /** The largest output sample magnitude since the last call, which starts the next span. */
+    float takeOutputPeak() noexcept { return outputPeak.exchange (0.0f); }
+
 private:
     struct ShortMessage
     {
@@ -38,10 +41,12 @@ private:
     };
 
     void run() override;
+    void raiseOutputPeak (float magnitude) noexcept;
     void moveQueuedMidiInto (juce::MidiBuffer& midi);
 
     juce::AudioProcessor& processor;
     juce::AbstractFifo fifo { 256 };
     std::array<ShortMessage, 256> slots;
     std::atomic<int> blocksRendered { 0 };
+    std::atomic<float> outputPeak { 0.0f }; // raised by the render thread, taken by the scenario's
 };
