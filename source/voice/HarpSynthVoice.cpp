@@ -14,6 +14,9 @@ namespace
 // A note ends when its string's output envelope has fallen to -80 dB.
 constexpr float silenceThreshold = 1.0e-4f;
 
+// A free glide re-tunes its string once per this many samples, moving it in equal steps between.
+constexpr int glideRetuneInterval = 32;
+
 const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, const char* id)
 {
     if (tree == nullptr)
@@ -298,26 +301,35 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
     auto* const* channels = output.getArrayOfWritePointers();
     const auto numChannels = output.getNumChannels();
 
-    for (int i = startSample; i < end; ++i)
+    constexpr int stretch = 256;
+    float dry[stretch], resonance[stretch];
+
+    for (auto i = startSample; i < end;)
     {
+        auto length = std::min (end - i, stretch);
+
         if (glissandoController.isActive())
+            length = advanceGlissando (length);
+
+        const auto rendered = waveguideString.process (dry, length, silenceThreshold);
+
+        if (sympatheticEngine != nullptr)
+            sympatheticEngine->processVoiceBlock (sympatheticSlot, dry, resonance, rendered);
+        else
+            std::fill (resonance, resonance + rendered, 0.0f);
+
+        for (int k = 0; k < rendered; ++k)
         {
-            // The string darkens as a run climbs from its start to its end velocity.
-            waveguideString.setFrequency (glissandoController.processSample());
-            const auto velocity = glissandoController.getCurrentVelocity();
-            waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - read (parameters.timbre))));
+            const auto sample = dry[k] + resonance[k];
+
+            if (i + k < voiceLength)
+                voiceData[i + k] += sample;
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                channels[channel][i + k] += sample;
         }
 
-        const auto dry = waveguideString.processSample();
-        const auto resonance = sympatheticEngine != nullptr ? sympatheticEngine->processVoiceSample (sympatheticSlot, dry)
-                                                            : 0.0f;
-        const auto sample = dry + resonance;
-
-        if (i < voiceLength)
-            voiceData[i] += sample;
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel][i] += sample;
+        i += rendered;
 
         if (waveguideString.getEnvelope() <= silenceThreshold)
         {
@@ -325,6 +337,23 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
             return;
         }
     }
+}
+
+int HarpSynthVoice::advanceGlissando (int maxSamples) noexcept
+{
+    const auto gliding = glissandoController.isGliding();
+    const auto length = glissandoController.advance (gliding ? std::min (maxSamples, glideRetuneInterval) : maxSamples);
+
+    // The string darkens as a run climbs from its start to its end velocity.
+    const auto velocity = glissandoController.getCurrentVelocity();
+    waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - read (parameters.timbre))));
+
+    if (gliding)
+        waveguideString.glideTo (glissandoController.getFrequency(), length);
+    else
+        waveguideString.setFrequency (glissandoController.getFrequency());
+
+    return length;
 }
 
 void HarpSynthVoice::stopNote (float, bool allowTailOff)

@@ -131,6 +131,7 @@ private:
     GlissandoSettings readGlissandoSettings (int mode) const noexcept;
     void applyStringShape() noexcept;
     void applyBlockParameters() noexcept;
+    int advanceGlissando (int maxSamples) noexcept;
     void applyMaterial (float choice) noexcept;
     void endNote() noexcept;
     void releaseSlot() noexcept;
