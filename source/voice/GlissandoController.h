@@ -58,6 +58,9 @@ public:
 
     void stop() noexcept;
 
+    /** Test seam: restarts the step spread from a fixed seed, so that two renders can match. */
+    void setRandomSeed (juce::int64 seed) noexcept { stepRandom.setSeed (seed); }
+
     /** The notes a run may step through, at most `maxScaleNotes` of them (the rest are ignored). */
     void setScale (const double* frequencies, int count) noexcept;
 

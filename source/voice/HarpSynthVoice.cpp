@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 std::atomic<int> HarpSynthVoice::nextVoiceId { 0 };
 
@@ -15,7 +16,7 @@ namespace
 constexpr float silenceThreshold = 1.0e-4f;
 
 // A free glide re-tunes its string once per this many samples, moving it in equal steps between.
-constexpr int glideRetuneInterval = 32;
+constexpr int glideRetuneInterval = 16;
 
 const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, const char* id)
 {
@@ -145,6 +146,7 @@ void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
         glissandoController.stop();
     }
 
+    glideStarting = glissandoController.isActive();
     waveguideString.getExciter().setSoftness (softness);
     waveguideString.pluck (currentFrequency, velocity, touch.position, touch.hardness);
 
@@ -318,16 +320,13 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
         else
             std::fill (resonance, resonance + rendered, 0.0f);
 
-        for (int k = 0; k < rendered; ++k)
-        {
-            const auto sample = dry[k] + resonance[k];
+        juce::FloatVectorOperations::add (dry, resonance, rendered);
 
-            if (i + k < voiceLength)
-                voiceData[i + k] += sample;
+        if (i < voiceLength)
+            juce::FloatVectorOperations::add (voiceData + i, dry, std::min (rendered, voiceLength - i));
 
-            for (int channel = 0; channel < numChannels; ++channel)
-                channels[channel][i + k] += sample;
-        }
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::add (channels[channel] + i, dry, rendered);
 
         i += rendered;
 
@@ -341,8 +340,12 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
 
 int HarpSynthVoice::advanceGlissando (int maxSamples) noexcept
 {
-    const auto gliding = glissandoController.isGliding();
-    const auto length = glissandoController.advance (gliding ? std::min (maxSamples, glideRetuneInterval) : maxSamples);
+    // The string was plucked at the note's own pitch: a glide's first sample tunes it to where
+    // the glide starts, and only from there on does it move in steps.
+    const auto starting = std::exchange (glideStarting, false);
+    const auto gliding = glissandoController.isGliding() && ! starting;
+    const auto span = gliding ? std::min (maxSamples, glideRetuneInterval) : (starting ? 1 : maxSamples);
+    const auto length = glissandoController.advance (span);
 
     // The string darkens as a run climbs from its start to its end velocity.
     const auto velocity = glissandoController.getCurrentVelocity();
@@ -354,6 +357,13 @@ int HarpSynthVoice::advanceGlissando (int maxSamples) noexcept
         waveguideString.setFrequency (glissandoController.getFrequency());
 
     return length;
+}
+
+void HarpSynthVoice::setRandomSeed (juce::int64 seed) noexcept
+{
+    waveguideString.getExciter().setRandomSeed (seed);
+    humanizeRandom.setSeed (seed + 1);
+    glissandoController.setRandomSeed (seed + 2);
 }
 
 void HarpSynthVoice::stopNote (float, bool allowTailOff)

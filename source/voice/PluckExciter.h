@@ -52,6 +52,9 @@ public:
         position to 0..1 (and to 0.05..0.95 for the comb). */
     void trigger (float velocity, double newFrequency, float newPluckPosition, float hardness);
 
+    /** Test seam: restarts the noise from a fixed seed, so that two renders can match. */
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     float processSample() noexcept
     {
         return sounding ? nextSample() : 0.0f;
