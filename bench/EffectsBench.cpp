@@ -1,7 +1,7 @@
-#include "processor/ChorusProcessor.h"
-#include "processor/DelayProcessor.h"
-#include "processor/EQProcessor.h"
-#include "processor/ReverbProcessor.h"
+#include "processor/effects/ChorusProcessor.h"
+#include "processor/effects/DelayProcessor.h"
+#include "processor/effects/EQProcessor.h"
+#include "processor/effects/ReverbProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@ endif()
 
 set(TAVREN_CORE_SOURCES "")
 foreach(subsystem IN LISTS TAVREN_SUBSYSTEMS)
-    file(GLOB _sources CONFIGURE_DEPENDS
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/source/${subsystem}/*.cpp"
         "${PROJECT_SOURCE_DIR}/source/${subsystem}/*.h")
     list(APPEND TAVREN_CORE_SOURCES ${_sources})

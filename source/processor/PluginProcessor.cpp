@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 
 #include "presets/FactoryPresetWriter.h"
-#include "processor/CustomTuningState.h"
+#include "processor/state/CustomTuningState.h"
 #include "processor/ParameterLayout.h"
-#include "processor/PluginState.h"
+#include "processor/state/PluginState.h"
 #include "processor/StringCrosstalk.h"
 #include "voice/HarpSynthVoice.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "presets/KestrunePresetManager.h"
-#include "processor/ChorusProcessor.h"
-#include "processor/DelayProcessor.h"
-#include "processor/EQProcessor.h"
+#include "processor/effects/ChorusProcessor.h"
+#include "processor/effects/DelayProcessor.h"
+#include "processor/effects/EQProcessor.h"
 #include "processor/HarpSynthesiser.h"
 #include "processor/NoteEventQueue.h"
-#include "processor/PluginState.h"
-#include "processor/ReverbProcessor.h"
+#include "processor/state/PluginState.h"
+#include "processor/effects/ReverbProcessor.h"
 #include "tuning/TuningEngine.h"
 #include "voice/BodyResonance.h"
 #include "voice/SympatheticResonance.h"

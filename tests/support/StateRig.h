@@ -1,8 +1,8 @@
 #pragma once
 
 #include "presets/KestrunePresetManager.h"
-#include "processor/CustomTuningState.h"
-#include "processor/PluginState.h"
+#include "processor/state/CustomTuningState.h"
+#include "processor/state/PluginState.h"
 #include "support/TestProcessor.h"
 #include "tuning/TuningEngine.h"
 

@@ -1,8 +1,8 @@
-#include "processor/ChorusProcessor.h"
-#include "processor/DelayProcessor.h"
-#include "processor/EQProcessor.h"
-#include "processor/EffectTestSupport.h"
-#include "processor/ReverbProcessor.h"
+#include "processor/effects/ChorusProcessor.h"
+#include "processor/effects/DelayProcessor.h"
+#include "processor/effects/EQProcessor.h"
+#include "processor/effects/EffectTestSupport.h"
+#include "processor/effects/ReverbProcessor.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

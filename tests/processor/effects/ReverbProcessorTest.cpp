@@ -1,5 +1,5 @@
-#include "processor/EffectTestSupport.h"
-#include "processor/ReverbProcessor.h"
+#include "processor/effects/EffectTestSupport.h"
+#include "processor/effects/ReverbProcessor.h"
 
 #include <gtest/gtest.h>
 

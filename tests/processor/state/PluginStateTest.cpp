@@ -1,4 +1,4 @@
-#include "processor/StateBlock.h"
+#include "processor/state/StateBlock.h"
 #include "support/HostValues.h"
 #include "support/StateRig.h"
 #include "support/TemporaryHome.h"

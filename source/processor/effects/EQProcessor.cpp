@@ -1,4 +1,4 @@
-#include "processor/EQProcessor.h"
+#include "processor/effects/EQProcessor.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "processor/ReverbProcessor.h"
+#include "processor/effects/ReverbProcessor.h"
 
-#include "processor/EffectMix.h"
+#include "processor/effects/EffectMix.h"
 
 void ReverbProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {

@@ -1,5 +1,5 @@
-#include "processor/DelayProcessor.h"
-#include "processor/EffectTestSupport.h"
+#include "processor/effects/DelayProcessor.h"
+#include "processor/effects/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 

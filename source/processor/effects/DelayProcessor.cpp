@@ -1,6 +1,6 @@
-#include "processor/DelayProcessor.h"
+#include "processor/effects/DelayProcessor.h"
 
-#include "processor/EffectMix.h"
+#include "processor/effects/EffectMix.h"
 
 void DelayProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {

@@ -1,5 +1,5 @@
-#include "processor/ChorusProcessor.h"
-#include "processor/EffectTestSupport.h"
+#include "processor/effects/ChorusProcessor.h"
+#include "processor/effects/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "processor/ChorusProcessor.h"
+#include "processor/effects/ChorusProcessor.h"
 
-#include "processor/EffectMix.h"
+#include "processor/effects/EffectMix.h"
 
 void ChorusProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {

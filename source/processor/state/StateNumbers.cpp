@@ -1,4 +1,4 @@
-#include "processor/StateNumbers.h"
+#include "processor/state/StateNumbers.h"
 
 #include <cmath>
 #include <limits>

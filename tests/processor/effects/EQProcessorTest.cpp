@@ -1,5 +1,5 @@
-#include "processor/EQProcessor.h"
-#include "processor/EffectTestSupport.h"
+#include "processor/effects/EQProcessor.h"
+#include "processor/effects/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 

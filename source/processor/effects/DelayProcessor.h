@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/BlockChunker.h"
+#include "processor/effects/BlockChunker.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,9 +1,9 @@
-#include "processor/PluginState.h"
+#include "processor/state/PluginState.h"
 
 #include "presets/PresetFile.h"
-#include "processor/CustomTuningState.h"
-#include "processor/StateBlock.h"
-#include "processor/StateNumbers.h"
+#include "processor/state/CustomTuningState.h"
+#include "processor/state/StateBlock.h"
+#include "processor/state/StateNumbers.h"
 
 #include <set>
 #include <utility>

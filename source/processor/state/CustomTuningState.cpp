@@ -1,6 +1,6 @@
-#include "processor/CustomTuningState.h"
+#include "processor/state/CustomTuningState.h"
 
-#include "processor/StateNumbers.h"
+#include "processor/state/StateNumbers.h"
 
 #include <cmath>
 #include <limits>
