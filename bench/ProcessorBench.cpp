@@ -3,6 +3,7 @@
 #include "support/ProcessorRender.h"
 #include "support/TemporaryHome.h"
 #include "support/VoiceRig.h"
+#include "ThreadCpuClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,9 @@ juce::MidiBuffer strikeFor (int block)
 // Thirty seconds of a dense phrase through the whole block loop at 48 kHz in 512-sample blocks:
 // 32 voices, sympathetic resonance at its maximum, crosstalk, body, and chorus, ping-pong delay,
 // equaliser and reverb all running. Reports how many times faster than real time it renders and
-// how many heap allocations the audio thread made after the first block.
+// how many heap allocations the audio thread made after the first block. The one-core factor
+// counts only the rendering thread's own processor time, which other work on the machine
+// does not inflate.
 static void BM_ProcessorDensePhraseThirtySeconds (benchmark::State& state)
 {
     const TemporaryHome home;
@@ -56,6 +59,7 @@ static void BM_ProcessorDensePhraseThirtySeconds (benchmark::State& state)
         phrase.push_back (strikeFor (block));
 
     double renderSeconds = 0.0;
+    double cpuSeconds = 0.0;
     long allocations = 0;
     int voicesAtEnd = 0;
 
@@ -75,6 +79,7 @@ static void BM_ProcessorDensePhraseThirtySeconds (benchmark::State& state)
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
         {
             const AllocationCounter::Scope scope;
 
@@ -84,6 +89,7 @@ static void BM_ProcessorDensePhraseThirtySeconds (benchmark::State& state)
             allocations += scope.count();
         }
         renderSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += threadCpuSeconds() - cpuStart;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
 
         voicesAtEnd = 0;
@@ -97,6 +103,7 @@ static void BM_ProcessorDensePhraseThirtySeconds (benchmark::State& state)
 
     const auto audioSeconds = (double) state.iterations() * (numBlocks - 1) * blockSize / sampleRate;
     state.counters["realtime_factor"] = audioSeconds / renderSeconds;
+    state.counters["realtime_factor_one_core"] = audioSeconds / cpuSeconds;
     state.counters["audio_thread_allocations"] = (double) allocations;
 }
 BENCHMARK (BM_ProcessorDensePhraseThirtySeconds)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -80,7 +80,62 @@ void processSampleGliding (benchmark::State& state)
 
     reportPerSample (state, samples);
 }
+/** A sounding note rendered a block at a time, as the voice renders it. */
+void processBlock (benchmark::State& state)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    auto string = defaultString();
+    string.pluck (440.0, 0.8f, 0.5f, 0.5f);
+    float block[blockSize];
+    int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        string.process (block, blockSize);
+        benchmark::DoNotOptimize (block[0]);
+        samples += blockSize;
+
+        if (samples % (int64_t) sampleRate < blockSize)
+            string.pluck (440.0, 0.8f, 0.5f, 0.5f);
+    }
+
+    reportPerSample (state, samples);
+}
+
+/** A free glide as the voice renders it: an octave per second, re-tuned every `interval`
+    samples and moved in steps between. */
+void processBlockGliding (benchmark::State& state)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto interval = (int) state.range (0);
+    auto string = defaultString();
+    string.pluck (440.0, 0.8f, 0.5f, 0.5f);
+    const auto step = std::pow (2.0, interval / sampleRate);
+    auto frequency = 440.0;
+    float block[blockSize];
+    int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        for (auto i = 0; i < blockSize; i += interval)
+        {
+            frequency = frequency < 880.0 ? frequency * step : 440.0;
+            string.glideTo (frequency, interval);
+            string.process (block + i, interval);
+        }
+
+        benchmark::DoNotOptimize (block[0]);
+        samples += blockSize;
+
+        if (samples % (int64_t) sampleRate < blockSize)
+            string.pluck (440.0, 0.8f, 0.5f, 0.5f);
+    }
+
+    reportPerSample (state, samples);
+}
 } // namespace
 
 BENCHMARK (processSample);
 BENCHMARK (processSampleGliding);
+BENCHMARK (processBlock);
+BENCHMARK (processBlockGliding)->Arg (16)->Arg (32);

@@ -161,20 +161,56 @@ double GlissandoController::processSample() noexcept
 
 double GlissandoController::processGlide() noexcept
 {
-    progress += progressIncrement;
-
-    if (progress >= 1.0)
-    {
-        currentFrequency = targetFrequency;
-        active = false;
-    }
-    else
-    {
-        currentFrequency = std::exp2 (logStartFrequency
-                                      + (logTargetFrequency - logStartFrequency) * shapeCurve (shape, progress));
-    }
-
+    advanceGlide (1);
     return currentFrequency;
+}
+
+int GlissandoController::advance (int maxSamples) noexcept
+{
+    maxSamples = std::max (1, maxSamples);
+
+    if (mode == freeGlissando)
+        return advanceGlide (maxSamples);
+
+    if (mode == scaleLockedGlissando)
+        return advanceRun (maxSamples);
+
+    return maxSamples;
+}
+
+int GlissandoController::advanceGlide (int maxSamples) noexcept
+{
+    // The progress moves sample by sample, as processSample moves it, so the glide ends on the
+    // same sample; only the frequency is taken once, at the last of them.
+    for (int n = 1; n <= maxSamples; ++n)
+    {
+        progress += progressIncrement;
+
+        if (progress >= 1.0)
+        {
+            currentFrequency = targetFrequency;
+            active = false;
+            return n;
+        }
+    }
+
+    currentFrequency = std::exp2 (logStartFrequency + (logTargetFrequency - logStartFrequency) * shapeCurve (shape, progress));
+    return maxSamples;
+}
+
+int GlissandoController::advanceRun (int maxSamples) noexcept
+{
+    processRun();
+    auto n = 1;
+
+    // Samples within the current step only count.
+    while (n < maxSamples && active && sampleCounter + 1 < stepDurations[(size_t) stepIndex])
+    {
+        ++sampleCounter;
+        ++n;
+    }
+
+    return n;
 }
 
 double GlissandoController::processRun() noexcept

@@ -58,6 +58,9 @@ public:
 
     void stop() noexcept;
 
+    /** Test seam: restarts the step spread from a fixed seed, so that two renders can match. */
+    void setRandomSeed (juce::int64 seed) noexcept { stepRandom.setSeed (seed); }
+
     /** The notes a run may step through, at most `maxScaleNotes` of them (the rest are ignored). */
     void setScale (const double* frequencies, int count) noexcept;
 
@@ -65,6 +68,19 @@ public:
 
     /** Advances one sample and returns its frequency; called only while active. */
     double processSample() noexcept;
+
+    /** Advances up to maxSamples (at least 1) samples over which the path needs the string
+        re-tuned only once, and returns how many: a free glide goes on until maxSamples or its
+        end, after which getFrequency() is its frequency at the last of them; a run goes on
+        while its note holds, so getFrequency() is the frequency of all of them. Called only
+        while active. */
+    int advance (int maxSamples) noexcept;
+
+    /** The frequency of the last sample advanced. */
+    double getFrequency() const noexcept { return mode == scaleLockedGlissando ? stepFrequency : currentFrequency; }
+
+    /** A free glide moves every sample; a run holds each note. */
+    bool isGliding() const noexcept { return mode == freeGlissando; }
 
     bool isActive() const noexcept { return active; }
     bool isGlidingDown() const noexcept { return glidingDown != 0; }
@@ -79,6 +95,8 @@ private:
     int nearestScaleIndex (double frequency) const noexcept;
     void computeStepDurations (int steps) noexcept;
     double processGlide() noexcept;
+    int advanceGlide (int maxSamples) noexcept;
+    int advanceRun (int maxSamples) noexcept;
     double processRun() noexcept;
 
     int mode = noGlissando;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 std::atomic<int> HarpSynthVoice::nextVoiceId { 0 };
 
@@ -13,6 +14,9 @@ namespace
 {
 // A note ends when its string's output envelope has fallen to -80 dB.
 constexpr float silenceThreshold = 1.0e-4f;
+
+// A free glide re-tunes its string once per this many samples, moving it in equal steps between.
+constexpr int glideRetuneInterval = 16;
 
 const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, const char* id)
 {
@@ -142,6 +146,7 @@ void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
         glissandoController.stop();
     }
 
+    glideStarting = glissandoController.isActive();
     waveguideString.getExciter().setSoftness (softness);
     waveguideString.pluck (currentFrequency, velocity, touch.position, touch.hardness);
 
@@ -298,26 +303,32 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
     auto* const* channels = output.getArrayOfWritePointers();
     const auto numChannels = output.getNumChannels();
 
-    for (int i = startSample; i < end; ++i)
-    {
-        if (glissandoController.isActive())
-        {
-            // The string darkens as a run climbs from its start to its end velocity.
-            waveguideString.setFrequency (glissandoController.processSample());
-            const auto velocity = glissandoController.getCurrentVelocity();
-            waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - read (parameters.timbre))));
-        }
+    constexpr int stretch = 256;
+    float dry[stretch], resonance[stretch];
 
-        const auto dry = waveguideString.processSample();
-        const auto resonance = sympatheticEngine != nullptr ? sympatheticEngine->processVoiceSample (sympatheticSlot, dry)
-                                                            : 0.0f;
-        const auto sample = dry + resonance;
+    for (auto i = startSample; i < end;)
+    {
+        auto length = std::min (end - i, stretch);
+
+        if (glissandoController.isActive())
+            length = advanceGlissando (length);
+
+        const auto rendered = waveguideString.process (dry, length, silenceThreshold);
+
+        if (sympatheticEngine != nullptr)
+            sympatheticEngine->processVoiceBlock (sympatheticSlot, dry, resonance, rendered);
+        else
+            std::fill (resonance, resonance + rendered, 0.0f);
+
+        juce::FloatVectorOperations::add (dry, resonance, rendered);
 
         if (i < voiceLength)
-            voiceData[i] += sample;
+            juce::FloatVectorOperations::add (voiceData + i, dry, std::min (rendered, voiceLength - i));
 
         for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel][i] += sample;
+            juce::FloatVectorOperations::add (channels[channel] + i, dry, rendered);
+
+        i += rendered;
 
         if (waveguideString.getEnvelope() <= silenceThreshold)
         {
@@ -325,6 +336,34 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
             return;
         }
     }
+}
+
+int HarpSynthVoice::advanceGlissando (int maxSamples) noexcept
+{
+    // The string was plucked at the note's own pitch: a glide's first sample tunes it to where
+    // the glide starts, and only from there on does it move in steps.
+    const auto starting = std::exchange (glideStarting, false);
+    const auto gliding = glissandoController.isGliding() && ! starting;
+    const auto span = gliding ? std::min (maxSamples, glideRetuneInterval) : (starting ? 1 : maxSamples);
+    const auto length = glissandoController.advance (span);
+
+    // The string darkens as a run climbs from its start to its end velocity.
+    const auto velocity = glissandoController.getCurrentVelocity();
+    waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - read (parameters.timbre))));
+
+    if (gliding)
+        waveguideString.glideTo (glissandoController.getFrequency(), length);
+    else
+        waveguideString.setFrequency (glissandoController.getFrequency());
+
+    return length;
+}
+
+void HarpSynthVoice::setRandomSeed (juce::int64 seed) noexcept
+{
+    waveguideString.getExciter().setRandomSeed (seed);
+    humanizeRandom.setSeed (seed + 1);
+    glissandoController.setRandomSeed (seed + 2);
 }
 
 void HarpSynthVoice::stopNote (float, bool allowTailOff)

@@ -66,6 +66,11 @@ public:
         The processor clears it before the synthesiser renders. */
     juce::AudioBuffer<float>& getVoiceBuffer() noexcept { return voiceBuffer; }
 
+    /** Test seam: restarts the voice's three random generators (attack noise, humanize, run
+        spread) from seeds derived from one, so that two renders can match; the plug-in keeps
+        its random seeding. */
+    void setRandomSeed (juce::int64 seed) noexcept;
+
     int getVoiceId() const noexcept { return voiceId; }
     int getSympatheticSlot() const noexcept { return sympatheticSlot; }
     double getCurrentFrequency() const noexcept { return currentFrequency; }
@@ -131,6 +136,7 @@ private:
     GlissandoSettings readGlissandoSettings (int mode) const noexcept;
     void applyStringShape() noexcept;
     void applyBlockParameters() noexcept;
+    int advanceGlissando (int maxSamples) noexcept;
     void applyMaterial (float choice) noexcept;
     void endNote() noexcept;
     void releaseSlot() noexcept;
@@ -153,4 +159,5 @@ private:
     int currentMaterialIndex = 1;
     juce::AudioBuffer<float> voiceBuffer;
     juce::Random humanizeRandom;
+    bool glideStarting = false;
 };

@@ -34,9 +34,8 @@ int harmonicNumberFor (float pluckPosition)
 
 PluckExciter::PluckExciter()
 {
+    static_assert ((combSize & (combSize - 1)) == 0, "the comb ring wraps with a mask");
     random.setSeedRandomly();
-    techniqueFilter.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-    techniqueFilter.reset();
     updateEnvelope();
 }
 
@@ -59,6 +58,7 @@ void PluckExciter::reset()
     hardnessFilter.reset();
     techniqueFilter.reset();
     burstRemaining = 0;
+    sounding = false;
 }
 
 void PluckExciter::setTechnique (int newTechnique)
@@ -100,49 +100,29 @@ void PluckExciter::trigger (float velocity, double newFrequency, float newPluckP
     combDelay = juce::jlimit (1.0f, (float) (combSize - 2), period * juce::jlimit (0.05f, 0.95f, pluckPosition));
 
     hardnessCutoff = FilterDesign::limitCutoff (hardness * 11200.0f + 800.0f, sampleRate);
-    *hardnessFilter.coefficients = FilterDesign::firstOrderLowPass (sampleRate, hardnessCutoff);
+    hardnessFilter.setDesign (FilterDesign::firstOrderLowPass (sampleRate, hardnessCutoff));
 
     updateTechniqueFilter();
     updateEnvelope();
     envelope.noteOn();
+    sounding = true;
+    envelopeEnded = false;
+    samplesSinceBurst = 0;
 }
 
-float PluckExciter::processSample()
+void PluckExciter::stopIfRungOut() noexcept
 {
-    if (! envelope.isActive())
-        return 0.0f;
+    // A full ring of zeros since the burst means the comb's taps read nothing but zeros; filter
+    // states below 1e-15 would reach the next pluck 300 dB down.
+    constexpr auto rungOut = 1.0e-15f;
 
-    auto burst = 0.0f;
-
-    if (burstRemaining >= 1)
+    if (envelopeEnded && burstRemaining == 0 && samplesSinceBurst >= combSize
+        && std::abs (hardnessFilter.state) < rungOut && techniqueFilter.isSilent (rungOut))
     {
-        const auto i = burstLength - burstRemaining;
-        const auto sine = std::sin (juce::MathConstants<float>::pi * (float) i / (float) burstLength);
-        const auto noise = 2.0f * random.nextFloat() - 1.0f;
-        burst = ((1.0f - attackNoise) * sine + attackNoise * noise) * burstAmplitude;
-        --burstRemaining;
+        hardnessFilter.reset();
+        techniqueFilter.reset();
+        sounding = false;
     }
-
-    combBuffer[(size_t) combWriteIndex] = burst;
-    const auto combed = burst - combTap();
-    combWriteIndex = (combWriteIndex + 1) % combSize;
-
-    const auto shaped = techniqueFilter.processSample (hardnessFilter.processSample (combed));
-    return shaped * envelope.getNextSample();
-}
-
-float PluckExciter::combTap() const
-{
-    if (combDelay <= 0.0f)
-        return 0.0f;
-
-    // Linear interpolation between D and D + 1 samples back; both indices wrap into the ring
-    // from below, which C++'s % would not do for a negative operand.
-    const auto whole = (int) combDelay;
-    const auto fraction = combDelay - (float) whole;
-    const auto newer = (combWriteIndex - whole + combSize) % combSize;
-    const auto older = (newer - 1 + combSize) % combSize;
-    return (1.0f - fraction) * combBuffer[(size_t) newer] + fraction * combBuffer[(size_t) older];
 }
 
 void PluckExciter::updateTechniqueFilter()
@@ -150,22 +130,22 @@ void PluckExciter::updateTechniqueFilter()
     switch (technique)
     {
         case normal:
-            *techniqueFilter.coefficients = FilterDesign::asSecondOrder (FilterDesign::firstOrderLowPass (sampleRate, 10000.0f));
+            techniqueFilter.setDesign (FilterDesign::asSecondOrder (FilterDesign::firstOrderLowPass (sampleRate, 10000.0f)));
             break;
 
         case harmonic:
         {
             const auto centre = juce::jlimit (100.0f, 10000.0f, (float) (harmonicNumberFor (pluckPosition) * frequency));
-            *techniqueFilter.coefficients = ArrayCoefficients::makePeakFilter (sampleRate, FilterDesign::limitCutoff (centre, sampleRate), 2.0f, 3.0f);
+            techniqueFilter.setDesign (ArrayCoefficients::makePeakFilter (sampleRate, FilterDesign::limitCutoff (centre, sampleRate), 2.0f, 3.0f));
             break;
         }
 
         case muted:
-            *techniqueFilter.coefficients = FilterDesign::asSecondOrder (FilterDesign::firstOrderLowPass (sampleRate, 600.0f));
+            techniqueFilter.setDesign (FilterDesign::asSecondOrder (FilterDesign::firstOrderLowPass (sampleRate, 600.0f)));
             break;
 
         case presDeLaTable:
-            *techniqueFilter.coefficients = ArrayCoefficients::makeHighShelf (sampleRate, 2000.0f, 0.7f, 2.5f);
+            techniqueFilter.setDesign (ArrayCoefficients::makeHighShelf (sampleRate, 2000.0f, 0.7f, 2.5f));
             break;
 
         default:

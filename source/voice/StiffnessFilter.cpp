@@ -30,21 +30,6 @@ void StiffnessFilter::reset()
     states.fill (0.0f);
 }
 
-float StiffnessFilter::processSample (float input)
-{
-    // Transposed form of (a + z^-1) / (1 + a z^-1), one state per section.
-    auto signal = input;
-
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        const auto out = coefficients[i] * signal + states[i];
-        states[i] = signal - coefficients[i] * out;
-        signal = out;
-    }
-
-    return signal;
-}
-
 FilterDesign::Response StiffnessFilter::response (std::complex<double> zInverse) const
 {
     FilterDesign::Response total;

@@ -28,7 +28,31 @@ public:
 
     void reset();
 
-    float processSample (float input);
+    float processSample (float input) noexcept
+    {
+        // Transposed form of (a + z^-1) / (1 + a z^-1), one state per section.
+        auto signal = input;
+
+        for (size_t i = 0; i < states.size(); ++i)
+        {
+            const auto out = coefficients[i] * signal + states[i];
+            states[i] = signal - coefficients[i] * out;
+            signal = out;
+        }
+
+        return signal;
+    }
+
+    /** For a glide: sets the coefficients the sections use now, and moves them by a step. The
+        frequency and stiffness stay those of the last setCoefficients. */
+    void setSectionCoefficients (const Coefficients& newCoefficients) noexcept { coefficients = newCoefficients; }
+    void moveCoefficients (const Coefficients& step) noexcept
+    {
+        for (size_t i = 0; i < coefficients.size(); ++i)
+            coefficients[i] += step[i];
+    }
+
+    const Coefficients& getCoefficients() const noexcept { return coefficients; }
 
     /** Response of the four sections, from the current coefficients, at z^-1. */
     FilterDesign::Response response (std::complex<double> zInverse) const;

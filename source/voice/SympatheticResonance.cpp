@@ -1,5 +1,7 @@
 #include "voice/SympatheticResonance.h"
 
+#include <type_traits>
+
 namespace
 {
 struct IntervalClass
@@ -42,13 +44,8 @@ SympatheticResonanceEngine::SympatheticResonanceEngine()
 {
     for (int target = 0; target < numSlots; ++target)
     {
+        // The band-pass designs are written into these in place, so none allocates later.
         slots[(size_t) target].coefficients = new juce::dsp::IIR::Coefficients<float>();
-
-        for (auto& row : resonators)
-            row[(size_t) target].filter.coefficients = slots[(size_t) target].coefficients;
-
-        // Gives every route filter its final (second) order now, so no design or reset on the
-        // audio thread re-sizes a filter's state.
         designResonatorFilter (target, slots[(size_t) target].frequency, resonatorQ);
     }
 }
@@ -164,11 +161,24 @@ void SympatheticResonanceEngine::releaseSlot (int voiceId) noexcept
 
 float SympatheticResonanceEngine::processVoiceSample (int slot, float voiceSample) noexcept
 {
+    auto resonance = 0.0f;
+    processVoiceBlock (slot, &voiceSample, &resonance, 1);
+    return resonance;
+}
+
+void SympatheticResonanceEngine::processVoiceBlock (int slot, const float* voiceSamples, float* resonance,
+                                                    int numSamples) noexcept
+{
+    std::fill (resonance, resonance + numSamples, 0.0f);
+
     if (slot < 0 || slot >= numSlots || ! (amount > 0.0f))
-        return 0.0f;
+        return;
 
     const auto& list = routingBanks[(size_t) activeBank][(size_t) slot];
-    auto sum = 0.0f;
+    std::array<RouteResonator*, maxRoutes + 1> routes {};
+    std::array<const float*, maxRoutes + 1> coefficients {};
+    std::array<float, maxRoutes + 1> gains {}, decays {};
+    auto numRoutes = 0;
 
     for (int k = 0; k < list.count; ++k)
     {
@@ -178,12 +188,81 @@ float SympatheticResonanceEngine::processVoiceSample (int slot, float voiceSampl
         if (! target.active)
             continue;
 
-        auto& resonator = resonators[(size_t) slot][(size_t) entry.targetSlot];
-        resonator.energy = getRouteGain (entry) * voiceSample + target.decay * resonator.energy;
-        sum += resonator.filter.processSample (resonator.energy);
+        routes[(size_t) numRoutes] = &resonators[(size_t) slot][(size_t) entry.targetSlot];
+        coefficients[(size_t) numRoutes] = target.coefficients->getRawCoefficients();
+        gains[(size_t) numRoutes] = getRouteGain (entry);
+        decays[(size_t) numRoutes] = target.decay;
+        ++numRoutes;
     }
 
-    return softClip (sum);
+    if (numRoutes == 0)
+        return;
+
+    const auto run = [&] (auto lanes)
+    {
+        runRoutes<decltype (lanes)::value> (routes.data(), coefficients.data(), gains.data(), decays.data(), numRoutes,
+                                             voiceSamples, resonance, numSamples);
+    };
+
+    if (numRoutes <= 4)       run (std::integral_constant<int, 4>());
+    else if (numRoutes <= 8)  run (std::integral_constant<int, 8>());
+    else if (numRoutes <= 12) run (std::integral_constant<int, 12>());
+    else                      run (std::integral_constant<int, 16>());
+
+    for (int i = 0; i < numSamples; ++i)
+        resonance[i] = softClip (resonance[i]);
+}
+
+template <int numLanes>
+void SympatheticResonanceEngine::runRoutes (RouteResonator* const* routes, const float* const* coefficients,
+                                            const float* gains, const float* decays, int numRoutes,
+                                            const float* voiceSamples, float* sum, int numSamples) noexcept
+{
+    static_assert (numLanes <= maxRoutes + 1);
+    using Lanes = std::array<float, (size_t) numLanes>;
+    const auto used = (size_t) numRoutes;
+
+    // Unused lanes run with zero coefficients and are never added.
+    Lanes energy {}, state1 {}, state2 {}, gain {}, decay {}, b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+
+    for (size_t k = 0; k < used; ++k)
+    {
+        const auto* c = coefficients[k];
+        energy[k] = routes[k]->energy;
+        state1[k] = routes[k]->state1;
+        state2[k] = routes[k]->state2;
+        gain[k] = gains[k];
+        decay[k] = decays[k];
+        b0[k] = c[0];
+        b1[k] = c[1];
+        b2[k] = c[2];
+        a1[k] = c[3];
+        a2[k] = c[4];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = voiceSamples[i];
+        Lanes out;
+
+        for (size_t k = 0; k < (size_t) numLanes; ++k)
+        {
+            energy[k] = gain[k] * x + decay[k] * energy[k];
+            out[k] = (b0[k] * energy[k]) + state1[k];
+            state1[k] = (b1[k] * energy[k]) - (a1[k] * out[k]) + state2[k];
+            state2[k] = (b2[k] * energy[k]) - (a2[k] * out[k]);
+        }
+
+        auto total = sum[i];
+
+        for (size_t k = 0; k < used; ++k)
+            total += out[k];
+
+        sum[i] = total;
+    }
+
+    for (size_t k = 0; k < used; ++k)
+        *routes[k] = { energy[k], state1[k], state2[k] };
 }
 
 int SympatheticResonanceEngine::findSlotForVoice (int voiceId) const noexcept
@@ -230,7 +309,7 @@ void SympatheticResonanceEngine::designResonatorFilter (int slot, double frequen
 void SympatheticResonanceEngine::clearRoutesInto (int slot) noexcept
 {
     for (auto& row : resonators)
-        row[(size_t) slot].filter.reset();
+        row[(size_t) slot].state1 = row[(size_t) slot].state2 = 0.0f;
 }
 
 void SympatheticResonanceEngine::clearRoutesTouching (int slot) noexcept
@@ -238,10 +317,7 @@ void SympatheticResonanceEngine::clearRoutesTouching (int slot) noexcept
     for (int other = 0; other < numSlots; ++other)
     {
         for (auto* resonator : { &resonators[(size_t) slot][(size_t) other], &resonators[(size_t) other][(size_t) slot] })
-        {
-            resonator->filter.reset();
-            resonator->energy = 0.0f;
-        }
+            *resonator = {};
     }
 }
 

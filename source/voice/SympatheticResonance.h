@@ -18,7 +18,10 @@
     Each route has a resonator of its own (a leaky energy accumulator into a band-pass), while the
     band-pass coefficients are designed once per target slot and shared by the routes into it.
     That way every resonator advances exactly once per sample however many voices excite the same
-    string, and it keeps its phase across block and MIDI-event boundaries.
+    string, and it keeps its phase across block and MIDI-event boundaries. A voice drives its
+    routes a block at a time, all of them side by side in lanes of four, so that their recursions
+    overlap instead of waiting on one another; each route is added to the sum in list order, as
+    one sample at a time would add it.
 
     Route gains are stored without the sympathetic amount, which is applied when the route is
     used: the resonance follows an automated amount exactly, however slowly it moves.
@@ -83,6 +86,10 @@ public:
         soft-clipped resonance, to be added to that sample. 0 for a slot outside 0..15. */
     float processVoiceSample (int slot, float voiceSample) noexcept;
 
+    /** The same for numSamples consecutive samples of the voice: resonance[i] is what
+        processVoiceSample would return for voiceSamples[i]. */
+    void processVoiceBlock (int slot, const float* voiceSamples, float* resonance, int numSamples) noexcept;
+
     int findSlotForVoice (int voiceId) const noexcept;
 
     /** Keeps a resonance sum within -0.15..0.15, unchanged within -0.1..0.1. */
@@ -100,11 +107,18 @@ public:
     bool isRoutingDirty() const noexcept                           { return routingDirty; }
 
 private:
+    /** The energy and the band-pass state (transposed form, as juce's IIR filter runs it) of
+        one route; the coefficients are the target slot's. */
     struct RouteResonator
     {
-        juce::dsp::IIR::Filter<float> filter; // reads the target slot's coefficients
         float energy = 0.0f;
+        float state1 = 0.0f, state2 = 0.0f;
     };
+
+    template <int numLanes>
+    void runRoutes (RouteResonator* const* routes, const float* const* coefficients, const float* gains,
+                    const float* decays, int numRoutes, const float* voiceSamples, float* sum,
+                    int numSamples) noexcept;
 
     void designResonatorFilter (int slot, double frequency, float q) noexcept;
     void clearRoutesInto (int slot) noexcept;

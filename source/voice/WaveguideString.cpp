@@ -13,16 +13,9 @@ void WaveguideString::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
-    const auto capacity = (int) (sampleRate / 20.0) + 100;
-
-    for (auto* rail : { &railA, &railB })
-    {
-        rail->prepare (spec);
-        rail->setMaximumDelayInSamples (capacity);
-    }
-
-    *dcBlocker.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (sampleRate, dcBlockerHz);
+    juce::ignoreUnused (maximumBlockSize);
+    rails.prepare (railStorage, (int) (sampleRate / 20.0) + 100);
+    dcBlocker.setDesign (juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (sampleRate, dcBlockerHz));
     exciter.prepare (sampleRate);
 
     // -60 dB in 50 ms while the pedal damps.
@@ -35,6 +28,7 @@ void WaveguideString::prepare (double newSampleRate, int maximumBlockSize)
 
 void WaveguideString::reset()
 {
+    finishGlide();
     clearLoopStates();
     exciter.reset();
     outputEnvelope = 0.0f;
@@ -42,8 +36,7 @@ void WaveguideString::reset()
 
 void WaveguideString::clearLoopStates()
 {
-    railA.reset();
-    railB.reset();
+    rails.clear();
     bridgeLowpass.reset();
     returnLowpass.reset();
     dampingLowpass.reset();
@@ -72,39 +65,170 @@ void WaveguideString::pluck (double newFrequency, float velocity, float newPluck
 
 float WaveguideString::processSample()
 {
+    float out = 0.0f;
+    process (&out, 1);
+    return out;
+}
+
+void WaveguideString::applyPendingChanges()
+{
     if (filtersDirty)
         applyFilterDesigns();
 
     if (tuningDirty)
         updateDelayLength();
+}
 
-    const auto excitation = exciter.processSample();
+int WaveguideString::process (float* output, int numSamples, float stopLevel) noexcept
+{
+    applyPendingChanges();
 
-    const auto atBridge = railA.popSample (0);
-    const auto atNut = railB.popSample (0);
+    auto done = 0;
 
-    const auto returned = returnLowpass.processSample (atNut);
-    const auto dispersed = stiffnessFilter.processSample (dampingLowpass.processSample (bridgeLowpass.processSample (atBridge)));
-
-    auto gain = loopGain;
-
-    if (pedalDamping)
+    while (done < numSamples)
     {
-        pedalLevel *= pedalRate;
-        gain *= pedalLevel;
+        const auto gliding = glide.remaining > 0;
+        const auto chunk = gliding ? juce::jmin (numSamples - done, glide.remaining) : numSamples - done;
+        auto rendered = 0;
+
+        if (exciter.isSounding())
+        {
+            rendered = gliding ? runLoop<true, true> (output + done, chunk, stopLevel)
+                               : runLoop<true, false> (output + done, chunk, stopLevel);
+            exciter.stopIfRungOut();
+        }
+        else
+        {
+            rendered = gliding ? runLoop<false, true> (output + done, chunk, stopLevel)
+                               : runLoop<false, false> (output + done, chunk, stopLevel);
+        }
+
+        done += rendered;
+
+        if (rendered < chunk)
+            break;
     }
 
-    // Both fixed ends reflect the wave inverted.
-    railA.pushSample (0, excitation * pluckPosition - returned);
-    railB.pushSample (0, excitation * (1.0f - pluckPosition) - dispersed * gain);
+    return done;
+}
 
-    auto out = dcBlocker.processSample (atBridge);
+template <bool excited, bool gliding>
+int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) noexcept
+{
+    // Locals the compiler can keep in registers; written back at the end.
+    auto loop = rails;
+    auto bridge = bridgeLowpass;
+    auto returning = returnLowpass;
+    auto damping = dampingLowpass;
+    auto dispersion = stiffnessFilter;
+    auto blocker = dcBlocker;
+    auto gain = loopGain;
+    auto pedal = pedalLevel;
+    auto envelope = outputEnvelope;
+    auto railDelay = glide.railDelay;
+    const auto pedalOn = pedalDamping;
+    const auto position = pluckPosition;
+    auto i = 0;
 
-    if (std::abs (out) < 1.0e-15f)
-        out = 0.0f;
+    while (i < numSamples)
+    {
+        if constexpr (gliding)
+        {
+            railDelay += glide.railDelayStep;
+            loop.setDelay (railDelay);
+            gain += glide.loopGainStep;
+            dispersion.moveCoefficients (glide.stiffnessStep);
+        }
 
-    outputEnvelope = envelopeCoefficient * outputEnvelope + (1.0f - envelopeCoefficient) * std::abs (out);
-    return out;
+        const auto [atBridge, atNut] = loop.read();
+        const auto returned = returning.process (atNut);
+        const auto dispersed = dispersion.processSample (damping.process (bridge.process (atBridge)));
+
+        auto sampleGain = gain;
+
+        if (pedalOn)
+        {
+            pedal *= pedalRate;
+            sampleGain *= pedal;
+        }
+
+        // Both fixed ends reflect the wave inverted.
+        if constexpr (excited)
+        {
+            const auto excitation = exciter.processSample();
+            loop.write (excitation * position - returned, excitation * (1.0f - position) - dispersed * sampleGain);
+        }
+        else
+            loop.write (-returned, -(dispersed * sampleGain));
+
+        auto out = blocker.process (atBridge);
+
+        if (std::abs (out) < 1.0e-15f)
+            out = 0.0f;
+
+        envelope = envelopeCoefficient * envelope + (1.0f - envelopeCoefficient) * std::abs (out);
+        output[i++] = out;
+
+        if (envelope <= stopLevel)
+            break;
+    }
+
+    rails = loop;
+    bridgeLowpass = bridge;
+    returnLowpass = returning;
+    dampingLowpass = damping;
+    stiffnessFilter = dispersion;
+    dcBlocker = blocker;
+    loopGain = gain;
+    pedalLevel = pedal;
+    outputEnvelope = envelope;
+
+    if constexpr (gliding)
+    {
+        glide.railDelay = railDelay;
+        glide.remaining -= i;
+
+        // The last step lands exactly where the glide's end was tuned.
+        if (glide.remaining == 0)
+            landGlide();
+    }
+
+    return i;
+}
+
+void WaveguideString::glideTo (double f, int numSamples)
+{
+    if (! (f > 20.0 && f < 20000.0) || numSamples <= 0)
+        return;
+
+    applyPendingChanges();
+    finishGlide();
+
+    const auto startGain = loopGain;
+    const auto startStiffness = stiffnessFilter.getCoefficients();
+    const auto startDelay = rails.getDelay();
+
+    frequency = f;
+    updateLoopGain();
+    updateStiffnessFilter();
+    const auto pole = findPole (poleDecayPerSample);
+    poleDecayPerSample = pole.decayPerSample;
+
+    glide.remaining = numSamples;
+    glide.endRailDelay = railDelayFor (pole);
+    glide.endLoopGain = loopGain;
+    glide.endStiffness = stiffnessFilter.getCoefficients();
+
+    const auto stepOf = [numSamples] (float from, float to) { return (to - from) / (float) numSamples; };
+    glide.railDelay = startDelay;
+    glide.railDelayStep = stepOf (startDelay, glide.endRailDelay);
+    glide.loopGainStep = stepOf (startGain, glide.endLoopGain);
+
+    for (size_t k = 0; k < startStiffness.size(); ++k)
+        glide.stiffnessStep[k] = stepOf (startStiffness[k], glide.endStiffness[k]);
+
+    loopGain = startGain;
+    stiffnessFilter.setSectionCoefficients (startStiffness);
 }
 
 void WaveguideString::setMaterial (const StringMaterial& newMaterial)
@@ -122,10 +246,9 @@ void WaveguideString::setMaterial (const StringMaterial& newMaterial)
 
 void WaveguideString::setFrequency (double f)
 {
-    if (! (f > 20.0 && f < 20000.0))
+    if (! (f > 20.0 && f < 20000.0) || ! changeTo (frequency, f))
         return;
 
-    frequency = f;
     updateLoopGain();
     updateStiffnessFilter();
     tuningDirty = true;
@@ -133,21 +256,21 @@ void WaveguideString::setFrequency (double f)
 
 void WaveguideString::setBrightness (float b)
 {
-    brightness = juce::jlimit (0.0f, 1.0f, b);
-    updateFilterCutoffs();
-    tuningDirty = true;
+    if (changeTo (brightness, juce::jlimit (0.0f, 1.0f, b)))
+        retuneForCutoffs();
 }
 
 void WaveguideString::setBridgeBrightness (float b)
 {
-    bridgeBrightness = juce::jlimit (0.0f, 1.0f, b);
-    updateFilterCutoffs();
-    tuningDirty = true;
+    if (changeTo (bridgeBrightness, juce::jlimit (0.0f, 1.0f, b)))
+        retuneForCutoffs();
 }
 
 void WaveguideString::setStiffness (float s)
 {
-    stiffness = juce::jlimit (0.0f, 1.0f, s);
+    if (! changeTo (stiffness, juce::jlimit (0.0f, 1.0f, s)))
+        return;
+
     effectiveStiffness = (stiffness + 0.5f) * materialStiffness;
     updateStiffnessFilter();
     tuningDirty = true;
@@ -155,36 +278,45 @@ void WaveguideString::setStiffness (float s)
 
 void WaveguideString::setDamping (float d)
 {
-    dampingAmount = juce::jlimit (0.0f, 1.0f, d);
+    if (! changeTo (dampingAmount, juce::jlimit (0.0f, 1.0f, d)))
+        return;
+
     effectiveDamping = (dampingAmount + 0.5f) * materialDamping;
-    updateFilterCutoffs();
-    tuningDirty = true;
+    retuneForCutoffs();
 }
 
 void WaveguideString::setDecayTime (float seconds)
 {
-    decayTime = juce::jlimit (0.1f, 20.0f, seconds);
-    updateLoopGain();
-    tuningDirty = true;
+    if (changeTo (decayTime, juce::jlimit (0.1f, 20.0f, seconds)))
+        retuneForLoopGain();
 }
 
 void WaveguideString::setTension (float t)
 {
-    tension = juce::jlimit (0.0f, 1.0f, t);
-    updateFilterCutoffs();
-    tuningDirty = true;
+    if (changeTo (tension, juce::jlimit (0.0f, 1.0f, t)))
+        retuneForCutoffs();
 }
 
 void WaveguideString::setGauge (float g)
 {
-    gauge = juce::jlimit (0.0f, 1.0f, g);
-    updateFilterCutoffs();
-    tuningDirty = true;
+    if (changeTo (gauge, juce::jlimit (0.0f, 1.0f, g)))
+        retuneForCutoffs();
 }
 
 void WaveguideString::setLength (float l)
 {
-    length = juce::jlimit (0.0f, 1.0f, l);
+    if (changeTo (length, juce::jlimit (0.0f, 1.0f, l)))
+        retuneForLoopGain();
+}
+
+void WaveguideString::retuneForCutoffs()
+{
+    updateFilterCutoffs();
+    tuningDirty = true;
+}
+
+void WaveguideString::retuneForLoopGain()
+{
     updateLoopGain();
     tuningDirty = true;
 }
@@ -284,6 +416,7 @@ double WaveguideString::getLowpassMagnitude (double f) const
 
 void WaveguideString::updateFilterCutoffs()
 {
+    finishGlide();
     const auto top = FilterDesign::limitCutoff (20000.0f, sampleRate);
     const auto cutoff = material.cutoffHz;
     const auto tensionScale = tension * 1.5f + 0.5f;
@@ -307,20 +440,22 @@ void WaveguideString::designFilters()
 
 void WaveguideString::applyFilterDesigns()
 {
-    *bridgeLowpass.coefficients = bridgeDesign;
-    *returnLowpass.coefficients = returnDesign;
-    *dampingLowpass.coefficients = dampingDesign;
+    bridgeLowpass.setDesign (bridgeDesign);
+    returnLowpass.setDesign (returnDesign);
+    dampingLowpass.setDesign (dampingDesign);
     filtersDirty = false;
 }
 
 void WaveguideString::updateLoopGain()
 {
+    finishGlide();
     const auto exponent = -3.0 / (frequency * (0.7 + 0.9 * length) * decayTime);
     loopGain = (float) juce::jlimit (0.9, 0.99999, std::exp (exponent * std::log (10.0)));
 }
 
 void WaveguideString::updateStiffnessFilter()
 {
+    finishGlide();
     stiffnessFilter.setCoefficients (frequency, juce::jlimit (0.0f, 1.0f, effectiveStiffness));
 }
 
@@ -329,9 +464,29 @@ void WaveguideString::updateDelayLength()
     const auto pole = findPole (poleDecayPerSample);
     poleDecayPerSample = pole.decayPerSample;
     tuningDirty = false;
+    finishGlide();
+    rails.setDelay (railDelayFor (pole));
+}
 
+void WaveguideString::finishGlide()
+{
+    // A setting that moves during a glide starts from the glide's end, which its tuning matches.
+    if (glide.remaining == 0)
+        return;
+
+    glide.remaining = 0;
+    landGlide();
+}
+
+void WaveguideString::landGlide()
+{
+    rails.setDelay (glide.endRailDelay);
+    loopGain = glide.endLoopGain;
+    stiffnessFilter.setSectionCoefficients (glide.endStiffness);
+}
+
+float WaveguideString::railDelayFor (const Pole& pole) const
+{
     const auto railDelay = (sampleRate / frequency - pole.filterDelay) * 0.5;
-    const auto bounded = (float) juce::jlimit ((double) minimumRailDelay, (double) railA.getMaximumDelayInSamples(), railDelay);
-    railA.setDelay (bounded);
-    railB.setDelay (bounded);
+    return (float) juce::jlimit ((double) minimumRailDelay, (double) rails.getMaximumDelay(), railDelay);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "voice/FilterDesign.h"
+#include "voice/FilterSections.h"
 #include "voice/PluckExciter.h"
 #include "voice/StiffnessFilter.h"
 #include "voice/StringMaterial.h"
+#include "voice/StringRails.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <vector>
 
 /** One plucked string: a two-rail digital waveguide closed into a loop.
 
@@ -21,14 +23,16 @@
     note's own frequency, so the loop stays in tune whatever the filter settings.
 
     Setters compute targets: cut-off changes reach the three low-passes at the next sample, as
-    plain coefficient writes into the filters' own coefficient objects, so nothing on the audio
-    path allocates; the re-tuning they call for also happens once, at the next sample.
+    plain coefficient writes, so nothing on the audio path allocates; the re-tuning they call for
+    also happens once, at the next sample. A setter given the value it already holds does
+    nothing, so a block that re-applies unchanged settings costs no re-tuning.
+
+    The loop runs a block at a time with its filters' coefficients and states copied into
+    locals, and stops computing the exciter once its excitation has ended.
 */
 class WaveguideString
 {
 public:
-    using Rail = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
-
     /** A third-order Lagrange read, popped before the push of the same sample, needs at least
         two samples of delay. That bounds the top playable note; above it a note plays flat.
         With the default settings, depending on the material (Gut lowest, Crystal highest), it
@@ -56,6 +60,16 @@ public:
     void pluck (double newFrequency, float velocity, float newPluckPosition, float hardness);
 
     float processSample();
+
+    /** Renders up to numSamples into output (overwriting it). Stops after the first sample at
+        which the output envelope is at or below stopLevel; returns the number rendered. */
+    int process (float* output, int numSamples, float stopLevel = -1.0f) noexcept;
+
+    /** Glides to f over the next numSamples samples: the rails' delay, the loop gain and the
+        dispersion move in equal steps from where they stand to where f puts them, so a glide
+        re-tunes once per stretch instead of once per sample. Ignored unless 20 < f < 20000 Hz
+        and numSamples > 0. */
+    void glideTo (double f, int numSamples);
 
     /** Follower of the output magnitude; the voice ends its note when this falls to 1e-4. */
     float getEnvelope() const { return outputEnvelope; }
@@ -89,7 +103,7 @@ public:
 
     double getFrequency() const                       { return frequency; }
     /** The rails' delay from the next sample on. */
-    float getRailDelay()                              { if (tuningDirty) updateDelayLength(); return railA.getDelay(); }
+    float getRailDelay()                              { if (tuningDirty) updateDelayLength(); return rails.getDelay(); }
     float getLoopGain() const                         { return loopGain; }
     float getPedalLevel() const                       { return pedalLevel; }
     float getBridgeCutoff() const                     { return bridgeCutoff; }
@@ -104,6 +118,20 @@ public:
     double getLowpassMagnitude (double f) const;
 
 private:
+    template <typename Value>
+    static bool changeTo (Value& member, Value value)
+    {
+        if (juce::exactlyEqual (member, value))
+            return false;
+
+        member = value;
+        return true;
+    }
+
+    void retuneForCutoffs();
+    void retuneForLoopGain();
+    void finishGlide();
+    void landGlide();
     void updateFilterCutoffs();
     void designFilters();
     void applyFilterDesigns();
@@ -120,12 +148,28 @@ private:
         double decayPerSample; // sigma: the pole lies at radius e^-sigma
     };
     Pole findPole (double startDecayPerSample) const;
+    void applyPendingChanges();
+    float railDelayFor (const Pole& pole) const;
 
-    Rail railA, railB;
-    juce::dsp::IIR::Filter<float> bridgeLowpass, returnLowpass, dampingLowpass;
+    template <bool excited, bool gliding>
+    int runLoop (float* output, int numSamples, float stopLevel) noexcept;
+
+    // A glide's remaining steps; the loop moves the values by one step per sample.
+    struct Glide
+    {
+        int remaining = 0;
+        float railDelay = 0.0f, railDelayStep = 0.0f, loopGainStep = 0.0f;
+        StiffnessFilter::Coefficients stiffnessStep {}, endStiffness {};
+        float endRailDelay = 0.0f, endLoopGain = 0.0f;
+    };
+
+    std::vector<float> railStorage;
+    StringRails rails;
+    FilterSections::FirstOrder bridgeLowpass, returnLowpass, dampingLowpass;
     StiffnessFilter stiffnessFilter;
-    juce::dsp::IIR::Filter<float> dcBlocker;
+    FilterSections::FirstOrder dcBlocker;
     PluckExciter exciter;
+    Glide glide;
 
     double sampleRate = 44100.0;
     double frequency = 440.0;
