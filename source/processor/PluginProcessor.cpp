@@ -188,6 +188,7 @@ void TavrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     filteredMidi.ensureSize (filteredMidiCapacityBytes);
     preparedBlockSize = maximumBlockSize;
+    lastMasterGain = noMasterGainYet;
 }
 
 void TavrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -393,10 +394,12 @@ void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffe
         auto& voice = harpVoice (synth, i);
 
         if (voice.isVoiceActive())
-            sources[(size_t) numSources++] = { voice.getCurrentlyPlayingNote(), voice.getVoiceBuffer().getReadPointer (0) };
+            sources[(size_t) numSources++] = { voice.getCurrentlyPlayingNote(), voice.getVoiceBuffer().getReadPointer (0),
+                                               &voice.getCrosstalkState() };
     }
 
-    if (numSources > 1)
+    // Every sounding voice's state moves on, so that a neighbour arriving later finds it current.
+    if (numSources > 0)
         StringCrosstalk::apply (buffer.getWritePointer (0), buffer.getNumSamples(), sources.data(), numSources,
                                 amount, crosstalkCoefficient);
 }
@@ -446,10 +449,22 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     }
 }
 
+float TavrenAudioProcessor::masterVolumeGain() const noexcept
+{
+    return juce::Decibels::decibelsToGain (read (blockParameters.masterVolume));
+}
+
+// A new volume is reached across the block, from the gain the last block ended on: a jump at
+// the block edge would be heard as zipper noise while the volume is automated or dragged.
 void TavrenAudioProcessor::applyMasterVolume (juce::AudioBuffer<float>& buffer) noexcept
 {
+    const auto gain = masterVolumeGain();
+    const auto startGain = lastMasterGain < 0.0f ? gain : lastMasterGain;
+
     if (! buffer.hasBeenCleared())
-        buffer.applyGain (juce::Decibels::decibelsToGain (read (blockParameters.masterVolume)));
+        buffer.applyGainRamp (0, buffer.getNumSamples(), startGain, gain);
+
+    lastMasterGain = gain;
 }
 
 //==============================================================================

@@ -151,6 +151,7 @@ private:
     void applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept;
     void applyBody (juce::AudioBuffer<float>& buffer) noexcept;
     void applyEffects (juce::AudioBuffer<float>& buffer) noexcept;
+    float masterVolumeGain() const noexcept;
     void applyMasterVolume (juce::AudioBuffer<float>& buffer) noexcept;
 
     void requestToggleExclusion (Toggle turnedOn);
@@ -206,6 +207,11 @@ private:
     // block, so the block loop does not allocate for it.
     juce::MidiBuffer filteredMidi;
     int preparedBlockSize = 0;
+
+    // The master volume's gain at the end of the last block, the render thread's own. None
+    // after a preparation: the first block starts at the volume that holds then.
+    static constexpr float noMasterGainYet = -1.0f;
+    float lastMasterGain = noMasterGainYet;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrenAudioProcessor)
 };

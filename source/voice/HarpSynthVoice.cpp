@@ -101,6 +101,7 @@ void HarpSynthVoice::prepare (double sampleRate, int maximumBlockSize)
         voiceBuffer.setSize (1, maximumBlockSize);
 
     voiceBuffer.clear();
+    crosstalkState = 0.0f;
 }
 
 bool HarpSynthVoice::canPlaySound (juce::SynthesiserSound* sound)
@@ -127,6 +128,7 @@ void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
     // engine, which only a wheel message during the note sets.
     currentMidiNote = midiNoteNumber;
     currentFrequency = tunedFrequency (midiNoteNumber);
+    crosstalkState = 0.0f;
 
     Touch touch;
     float softness = 0.0f;
