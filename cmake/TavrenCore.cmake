@@ -69,3 +69,15 @@ set_target_properties(tavren_core PROPERTIES
 # compile a second copy of them.
 target_include_directories(tavren_core INTERFACE $<TARGET_PROPERTY:tavren_core,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavren_core INTERFACE $<TARGET_PROPERTY:tavren_core,COMPILE_DEFINITIONS>)
+
+# A source of the instrument costs little to compile next to the JUCE module headers it reads, so
+# each build parses those once, into a precompiled header that the instrument's sources, the test
+# helpers, the tests and the benchmarks use. JUCE's own module units set their options before they
+# read their headers, so they are compiled without it.
+set(TAVREN_PRECOMPILED_HEADERS
+    "$<$<COMPILE_LANGUAGE:CXX>:<juce_audio_processors/juce_audio_processors.h>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<juce_dsp/juce_dsp.h>>")
+target_precompile_headers(tavren_core PRIVATE ${TAVREN_PRECOMPILED_HEADERS})
+file(GLOB _tavren_juce_module_units
+    "${TAVREN_JUCE_DIR}/modules/*/*.cpp" "${TAVREN_JUCE_DIR}/modules/*/*.c" "${TAVREN_JUCE_DIR}/modules/*/*.mm")
+set_source_files_properties(${_tavren_juce_module_units} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

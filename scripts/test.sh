@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-bash scripts/setup.sh
+timed setup bash scripts/setup.sh
 
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
 run_ctest build/release
