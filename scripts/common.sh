@@ -21,12 +21,12 @@ with_display() {
   fi
 }
 
-# Runs a command and reports how long it took, so that CI logs show where the time goes.
+# Runs a command and reports how long it took, in wall-clock time and in processor time (which
+# a busy machine does not inflate), so that CI logs show where the time goes.
 timed() {
   local what=$1; shift
-  local start=$SECONDS status=0
-  "$@" || status=$?
-  echo "[time] $what: $((SECONDS - start)) s"
+  local TIMEFORMAT="[time] $what: %0R s, cpu %0U s user + %0S s system" status=0
+  time "$@" || status=$?
   return "$status"
 }
 
