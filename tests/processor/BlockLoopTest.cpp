@@ -19,18 +19,9 @@ class BlockLoopTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    static HarpSynthVoice& voiceOf (TavrenAudioProcessor& processor, int index)
-    {
-        return *static_cast<HarpSynthVoice*> (processor.synth.getVoice (index));
-    }
-
     static HarpSynthVoice* voicePlaying (TavrenAudioProcessor& processor, int note)
     {
-        for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-            if (voiceOf (processor, i).isVoiceActive() && voiceOf (processor, i).getCurrentlyPlayingNote() == note)
-                return &voiceOf (processor, i);
-
-        return nullptr;
+        return processor.synth.voicePlaying (note);
     }
 
     static int activeVoices (TavrenAudioProcessor& processor)
@@ -38,7 +29,7 @@ protected:
         auto count = 0;
 
         for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-            count += voiceOf (processor, i).isVoiceActive() ? 1 : 0;
+            count += processor.synth.harpVoice (i).isVoiceActive() ? 1 : 0;
 
         return count;
     }
