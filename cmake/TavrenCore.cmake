@@ -91,3 +91,15 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     juce_link_with_embedded_linux_subprocess(tavren_core)
     target_compile_definitions(tavren_core PUBLIC JUCE_USE_EXTERNAL_TEMPORARY_SUBPROCESS=1)
 endif()
+
+# A source of the instrument costs little to compile next to the JUCE module headers it reads, so
+# each build parses those once, into a precompiled header that the instrument's sources, the test
+# helpers, the tests and the benchmarks use. JUCE's own module units set their options before they
+# read their headers, so they are compiled without it.
+set(TAVREN_PRECOMPILED_HEADERS
+    "$<$<COMPILE_LANGUAGE:CXX>:<juce_audio_processors/juce_audio_processors.h>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<juce_dsp/juce_dsp.h>>")
+target_precompile_headers(tavren_core PRIVATE ${TAVREN_PRECOMPILED_HEADERS})
+file(GLOB _tavren_juce_module_units
+    "${TAVREN_JUCE_DIR}/modules/*/*.cpp" "${TAVREN_JUCE_DIR}/modules/*/*.c" "${TAVREN_JUCE_DIR}/modules/*/*.mm")
+set_source_files_properties(${_tavren_juce_module_units} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

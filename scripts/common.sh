@@ -21,15 +21,24 @@ with_display() {
   fi
 }
 
+# Runs a command and reports how long it took, in wall-clock time and in processor time (which
+# a busy machine does not inflate), so that CI logs show where the time goes.
+timed() {
+  local what=$1; shift
+  local TIMEFORMAT="[time] $what: %0R s, cpu %0U s user + %0S s system" status=0
+  time "$@" || status=$?
+  return "$status"
+}
+
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@"
-  with_display cmake --build "$dir" --parallel "$(build_jobs)"
+  timed "configure $dir" cmake -S . -B "$dir" "$@"
+  timed "build $dir" with_display cmake --build "$dir" --parallel "$(build_jobs)"
 }
 
 run_ctest() {
   local dir=$1
-  with_display ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
+  timed "tests $dir" with_display ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
 }
 
 # Runs one libFuzzer target of a fuzzer build for a bounded time, starting from its seed corpus

@@ -1,5 +1,7 @@
 #include "presets/FactoryPresetTable.h"
 
+#include "processor/ParameterIds.h"
+
 #include <optional>
 
 namespace
@@ -131,10 +133,10 @@ const ReverbSetting reverbSettings[] = {
 
 // Every gain not listed is 0.5, flat.
 const EqSetting eqSettings[] = {
-    { "Concert Grand", "eqMidGain", 0.54f },
-    { "Studio Session", "eqMidGain", 0.54f },
-    { "Studio Session", "eqHighGain", 0.56f },
-    { "Bell Tones", "eqHighGain", 0.58f },
+    { "Concert Grand", ParameterIds::eqMidGain, 0.54f },
+    { "Studio Session", ParameterIds::eqMidGain, 0.54f },
+    { "Studio Session", ParameterIds::eqHighGain, 0.56f },
+    { "Bell Tones", ParameterIds::eqHighGain, 0.58f },
 };
 
 const char* const harmonicPresets[] = { "Harmonic Dreams", "Harmonic Purity", "Harmonic Prism", "Angelic Choir" };
@@ -144,19 +146,19 @@ using Parameters = std::map<juce::String, float>;
 Parameters stringParameters (const StringPreset& p)
 {
     return {
-        { "stringMaterial", materialValue (p.material) }, { "woodType", woodValue (p.wood) },
-        { "brightness", p.brightness }, { "timbre", p.timbre }, { "decayTime", p.decayTime },
-        { "pluckPosition", p.pluckPosition }, { "fingerHardness", p.fingerHardness },
-        { "attackNoise", p.attackNoise }, { "humanize", p.humanize },
-        { "stringTension", p.stringTension }, { "bridgeBrightness", p.stringTension },
-        { "stringStiffness", p.stringStiffness }, { "stringGauge", p.stringGauge },
-        { "stringLength", p.stringLength }, { "stringCrosstalk", p.stringCrosstalk },
-        { "bodySize", p.bodySize }, { "bodyResonance", p.bodyResonance },
-        { "bodyModeSpread", p.bodyModeSpread }, { "sympatheticAmount", p.sympatheticAmount },
-        { "sympatheticQ", p.sympatheticQ },
-        { "chorusBypass", 0.0f }, { "chorusMix", 0.0f }, { "delayBypass", 0.0f }, { "delayMix", 0.0f },
-        { "eqBypass", 0.0f }, { "eqLowGain", 0.5f }, { "eqMidGain", 0.5f }, { "eqHighGain", 0.5f },
-        { "reverbBypass", 0.0f }, { "reverbMix", 0.0f },
+        { ParameterIds::stringMaterial, materialValue (p.material) }, { ParameterIds::woodType, woodValue (p.wood) },
+        { ParameterIds::brightness, p.brightness }, { ParameterIds::timbre, p.timbre }, { ParameterIds::decayTime, p.decayTime },
+        { ParameterIds::pluckPosition, p.pluckPosition }, { ParameterIds::fingerHardness, p.fingerHardness },
+        { ParameterIds::attackNoise, p.attackNoise }, { ParameterIds::humanize, p.humanize },
+        { ParameterIds::stringTension, p.stringTension }, { ParameterIds::bridgeBrightness, p.stringTension },
+        { ParameterIds::stringStiffness, p.stringStiffness }, { ParameterIds::stringGauge, p.stringGauge },
+        { ParameterIds::stringLength, p.stringLength }, { ParameterIds::stringCrosstalk, p.stringCrosstalk },
+        { ParameterIds::bodySize, p.bodySize }, { ParameterIds::bodyResonance, p.bodyResonance },
+        { ParameterIds::bodyModeSpread, p.bodyModeSpread }, { ParameterIds::sympatheticAmount, p.sympatheticAmount },
+        { ParameterIds::sympatheticQ, p.sympatheticQ },
+        { ParameterIds::chorusBypass, 0.0f }, { ParameterIds::chorusMix, 0.0f }, { ParameterIds::delayBypass, 0.0f }, { ParameterIds::delayMix, 0.0f },
+        { ParameterIds::eqBypass, 0.0f }, { ParameterIds::eqLowGain, 0.5f }, { ParameterIds::eqMidGain, 0.5f }, { ParameterIds::eqHighGain, 0.5f },
+        { ParameterIds::reverbBypass, 0.0f }, { ParameterIds::reverbMix, 0.0f },
     };
 }
 
@@ -170,24 +172,24 @@ void addEffects (const juce::String& name, Parameters& parameters)
 {
     for (const auto& c : chorusSettings)
         if (name == c.name)
-            set (parameters, { { "chorusRate", c.rate }, { "chorusDepth", c.depth }, { "chorusMix", c.mix } });
+            set (parameters, { { ParameterIds::chorusRate, c.rate }, { ParameterIds::chorusDepth, c.depth }, { ParameterIds::chorusMix, c.mix } });
 
     for (const auto& d : delaySettings)
     {
         if (name != d.name)
             continue;
 
-        set (parameters, { { "delayTime", d.time }, { "delayFeedback", d.feedback }, { "delayMix", d.mix } });
+        set (parameters, { { ParameterIds::delayTime, d.time }, { ParameterIds::delayFeedback, d.feedback }, { ParameterIds::delayMix, d.mix } });
 
         // Only one delay preset sets the mode; the rest carry no delayMode key.
         if (d.mode.has_value())
-            set (parameters, { { "delayMode", *d.mode } });
+            set (parameters, { { ParameterIds::delayMode, *d.mode } });
     }
 
     for (const auto& r : reverbSettings)
         if (name == r.name)
-            set (parameters, { { "reverbSize", r.size }, { "reverbDamp", r.damp },
-                               { "reverbPredelay", r.predelay }, { "reverbMix", r.mix } });
+            set (parameters, { { ParameterIds::reverbSize, r.size }, { ParameterIds::reverbDamp, r.damp },
+                               { ParameterIds::reverbPredelay, r.predelay }, { ParameterIds::reverbMix, r.mix } });
 
     for (const auto& e : eqSettings)
         if (name == e.name)
@@ -195,7 +197,7 @@ void addEffects (const juce::String& name, Parameters& parameters)
 
     for (const auto* harmonic : harmonicPresets)
         if (name == harmonic)
-            set (parameters, { { "technique", harmonicTechnique } });
+            set (parameters, { { ParameterIds::technique, harmonicTechnique } });
 }
 } // namespace
 

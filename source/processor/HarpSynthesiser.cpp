@@ -3,6 +3,28 @@
 #include <algorithm>
 #include <array>
 
+HarpSynthVoice& HarpSynthesiser::harpVoice (int index) const noexcept
+{
+    return *static_cast<HarpSynthVoice*> (voices.getUnchecked (index));
+}
+
+HarpSynthVoice* HarpSynthesiser::voicePlaying (int note) const noexcept
+{
+    for (int i = 0; i < voices.size(); ++i)
+        if (harpVoice (i).getCurrentlyPlayingNote() == note)
+            return &harpVoice (i);
+
+    return nullptr;
+}
+
+void HarpSynthesiser::renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi)
+{
+    for (int i = 0; i < voices.size(); ++i)
+        harpVoice (i).getVoiceBuffer().clear();
+
+    renderNextBlock (output, midi, 0, output.getNumSamples());
+}
+
 juce::SynthesiserVoice* HarpSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                                            int midiNoteNumber) const
 {

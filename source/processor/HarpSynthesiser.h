@@ -1,5 +1,7 @@
 #pragma once
 
+#include "voice/HarpSynthVoice.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** JUCE's synthesiser with its voice lock in reach and voice stealing that never allocates.
@@ -22,6 +24,16 @@ public:
     static constexpr int maxStealableVoices = 64;
 
     const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    /** The voice at index; every voice of the instrument's synthesiser is a harp voice. */
+    HarpSynthVoice& harpVoice (int index) const noexcept;
+
+    /** The voice whose note this is, sounding or ringing, or null. */
+    HarpSynthVoice* voicePlaying (int note) const noexcept;
+
+    /** The block loop's voice step: clears every voice's own buffer, then renders the block's
+        MIDI into output (under the lock, which the synthesiser takes). */
+    void renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi);
 
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,

@@ -3,12 +3,13 @@
 #include "editor/PluginEditor.h"
 #include "presets/FactoryPresetWriter.h"
 #include "processor/state/CustomTuningState.h"
+#include "processor/ParameterBinding.h"
+#include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
 #include "processor/state/PluginState.h"
 #include "processor/StringCrosstalk.h"
 #include "voice/HarpSynthVoice.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -34,25 +35,6 @@ bool isOn (float plainValue) noexcept
     return plainValue >= 0.5f;
 }
 
-const std::atomic<float>& rawValue (juce::AudioProcessorValueTreeState& tree, const char* id)
-{
-    auto* value = tree.getRawParameterValue (id);
-    jassert (value != nullptr);
-    return *value;
-}
-
-juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& tree, const char* id)
-{
-    auto* parameter = tree.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-
-HarpSynthVoice& harpVoice (const juce::Synthesiser& synth, int index) noexcept
-{
-    return *static_cast<HarpSynthVoice*> (synth.getVoice (index));
-}
-
 // A note-on has a velocity above 0; a note-on with velocity 0 is a note-off.
 bool isNoteOn (const juce::uint8* data, int numBytes) noexcept
 {
@@ -68,21 +50,15 @@ bool isNoteOff (const juce::uint8* data, int numBytes) noexcept
 thread_local bool TavrenAudioProcessor::updatingToggles = false;
 
 TavrenAudioProcessor::BlockParameters::BlockParameters (juce::AudioProcessorValueTreeState& tree)
-    : sympatheticAmount (rawValue (tree, "sympatheticAmount")),
-      sympatheticQ (rawValue (tree, "sympatheticQ")),
-      masterTune (rawValue (tree, "masterTune")),
-      pitchBendRange (rawValue (tree, "pitchBendRange")),
-      tuningMode (rawValue (tree, "tuningMode")),
-      octaveStretch (rawValue (tree, "octaveStretch")),
-      freeKeyswitchNote (rawValue (tree, "freeKeyswitchNote")),
-      scaleKeyswitchNote (rawValue (tree, "scaleKeyswitchNote")),
-      freeToggle (rawValue (tree, "freeToggle")),
-      scaleToggle (rawValue (tree, "scaleToggle")),
-      bodySize (rawValue (tree, "bodySize")),
-      bodyResonance (rawValue (tree, "bodyResonance")),
-      woodType (rawValue (tree, "woodType")),
-      bodyModeSpread (rawValue (tree, "bodyModeSpread")),
-      masterVolume (rawValue (tree, "masterVolume"))
+    : freeKeyswitchNote (ParameterBinding::rawValue (tree, ParameterIds::freeKeyswitchNote)),
+      scaleKeyswitchNote (ParameterBinding::rawValue (tree, ParameterIds::scaleKeyswitchNote)),
+      freeToggle (ParameterBinding::rawValue (tree, ParameterIds::freeToggle)),
+      scaleToggle (ParameterBinding::rawValue (tree, ParameterIds::scaleToggle)),
+      bodySize (ParameterBinding::rawValue (tree, ParameterIds::bodySize)),
+      bodyResonance (ParameterBinding::rawValue (tree, ParameterIds::bodyResonance)),
+      woodType (ParameterBinding::rawValue (tree, ParameterIds::woodType)),
+      bodyModeSpread (ParameterBinding::rawValue (tree, ParameterIds::bodyModeSpread)),
+      masterVolume (ParameterBinding::rawValue (tree, ParameterIds::masterVolume))
 {
 }
 
@@ -90,9 +66,10 @@ TavrenAudioProcessor::TavrenAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "Parameters", createParameterLayout()),
       presetManager (apvts, productName),
+      engineSettings (apvts),
       blockParameters (apvts),
-      freeToggleParameter (parameterOf (apvts, "freeToggle")),
-      scaleToggleParameter (parameterOf (apvts, "scaleToggle"))
+      freeToggleParameter (ParameterBinding::parameter (apvts, ParameterIds::freeToggle)),
+      scaleToggleParameter (ParameterBinding::parameter (apvts, ParameterIds::scaleToggle))
 {
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new HarpSynthVoice (&apvts, &sympatheticEngine, &tuningEngine, &glissandoMode,
@@ -100,37 +77,37 @@ TavrenAudioProcessor::TavrenAudioProcessor()
 
     synth.addSound (new HarpSynthSound());
 
-    chorusBypassValue = apvts.getRawParameterValue ("chorusBypass");
-    chorusRateValue = apvts.getRawParameterValue ("chorusRate");
-    chorusDepthValue = apvts.getRawParameterValue ("chorusDepth");
-    chorusMixValue = apvts.getRawParameterValue ("chorusMix");
-    delayBypassValue = apvts.getRawParameterValue ("delayBypass");
-    delayTimeValue = apvts.getRawParameterValue ("delayTime");
-    delayFeedbackValue = apvts.getRawParameterValue ("delayFeedback");
-    delayModeValue = apvts.getRawParameterValue ("delayMode");
-    delayMixValue = apvts.getRawParameterValue ("delayMix");
-    eqBypassValue = apvts.getRawParameterValue ("eqBypass");
-    eqLowGainValue = apvts.getRawParameterValue ("eqLowGain");
-    eqMidGainValue = apvts.getRawParameterValue ("eqMidGain");
-    eqMidFreqValue = apvts.getRawParameterValue ("eqMidFreq");
-    eqHighGainValue = apvts.getRawParameterValue ("eqHighGain");
-    reverbBypassValue = apvts.getRawParameterValue ("reverbBypass");
-    reverbSizeValue = apvts.getRawParameterValue ("reverbSize");
-    reverbDampValue = apvts.getRawParameterValue ("reverbDamp");
-    reverbPredelayValue = apvts.getRawParameterValue ("reverbPredelay");
-    reverbMixValue = apvts.getRawParameterValue ("reverbMix");
-    stringCrosstalkValue = apvts.getRawParameterValue ("stringCrosstalk");
+    chorusBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusBypass);
+    chorusRateValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusRate);
+    chorusDepthValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusDepth);
+    chorusMixValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusMix);
+    delayBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayBypass);
+    delayTimeValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayTime);
+    delayFeedbackValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayFeedback);
+    delayModeValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayMode);
+    delayMixValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayMix);
+    eqBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqBypass);
+    eqLowGainValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqLowGain);
+    eqMidGainValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqMidGain);
+    eqMidFreqValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqMidFreq);
+    eqHighGainValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqHighGain);
+    reverbBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbBypass);
+    reverbSizeValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbSize);
+    reverbDampValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbDamp);
+    reverbPredelayValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbPredelay);
+    reverbMixValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbMix);
+    stringCrosstalkValue = &ParameterBinding::rawValue (apvts, ParameterIds::stringCrosstalk);
 
-    apvts.addParameterListener ("freeToggle", this);
-    apvts.addParameterListener ("scaleToggle", this);
+    apvts.addParameterListener (ParameterIds::freeToggle, this);
+    apvts.addParameterListener (ParameterIds::scaleToggle, this);
 
     CustomTuningState::install (presetManager, tuningEngine, apvts);
 }
 
 TavrenAudioProcessor::~TavrenAudioProcessor()
 {
-    apvts.removeParameterListener ("freeToggle", this);
-    apvts.removeParameterListener ("scaleToggle", this);
+    apvts.removeParameterListener (ParameterIds::freeToggle, this);
+    apvts.removeParameterListener (ParameterIds::scaleToggle, this);
 }
 
 const juce::String TavrenAudioProcessor::getName() const
@@ -175,7 +152,7 @@ void TavrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         bodyResonator.prepare (sampleRate);
 
         for (int i = 0; i < synth.getNumVoices(); ++i)
-            harpVoice (synth, i).prepare (sampleRate, maximumBlockSize);
+            synth.harpVoice (i).prepare (sampleRate, maximumBlockSize);
     }
 
     crosstalkCoefficient = StringCrosstalk::smoothingCoefficient (sampleRate);
@@ -189,6 +166,7 @@ void TavrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     filteredMidi.ensureSize (filteredMidiCapacityBytes);
     preparedBlockSize = maximumBlockSize;
+    lastMasterGain = noMasterGainYet;
 }
 
 void TavrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -227,51 +205,19 @@ void TavrenAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const 
         // the editor's keyboard change on the message thread under the same lock.
         const juce::ScopedLock lock (synth.getLock());
 
-        pushResonanceSettings();
-        pushTuningSettings();
+        engineSettings.pushResonance (sympatheticEngine);
+        engineSettings.pushTuning (tuningEngine, restoringState.load());
         hostBpm.store (readHostTempo(), std::memory_order_relaxed);
         sympatheticEngine.rebuildRouting();
         filterKeyswitches (hostMidi, sliceStart, sliceStart + buffer.getNumSamples(), hostBlockLength);
         updateGlissandoMode();
-        clearVoiceBuffers();
-        synth.renderNextBlock (buffer, filteredMidi, 0, buffer.getNumSamples());
+        synth.renderBlock (buffer, filteredMidi);
         applyStringCrosstalk (buffer);
     }
 
     applyBody (buffer);
     applyEffects (buffer);
     applyMasterVolume (buffer);
-}
-
-void TavrenAudioProcessor::pushResonanceSettings() noexcept
-{
-    sympatheticEngine.setAmount (std::clamp (read (blockParameters.sympatheticAmount), 0.0f, 1.0f));
-    sympatheticEngine.setResonatorQ (std::clamp (read (blockParameters.sympatheticQ), 0.1f, 20.0f));
-}
-
-void TavrenAudioProcessor::pushTuningSettings()
-{
-    const auto referenceFrequency = std::clamp ((double) read (blockParameters.masterTune), 400.0, 480.0);
-
-    if (std::abs (referenceFrequency - tuningEngine.referenceFrequency.load()) > 0.01)
-    {
-        tuningEngine.referenceFrequency = referenceFrequency;
-        tuningEngine.updateNoteFrequencies();
-    }
-
-    tuningEngine.pitchBendRange = std::clamp (read (blockParameters.pitchBendRange), 1.0f, 48.0f);
-
-    // A state restore sets the mode itself, together with the tuning it belongs to.
-    if (! restoringState.load())
-        tuningEngine.setMode ((TuningEngine::Mode) (int) read (blockParameters.tuningMode));
-
-    const auto octaveStretch = std::clamp (read (blockParameters.octaveStretch), 0.95f, 1.25f);
-
-    if (std::abs (octaveStretch - tuningEngine.octaveStretch.load()) > 0.001f)
-    {
-        tuningEngine.octaveStretch = octaveStretch;
-        tuningEngine.updateNoteFrequencies();
-    }
 }
 
 double TavrenAudioProcessor::readHostTempo() const
@@ -373,12 +319,6 @@ void TavrenAudioProcessor::updateGlissandoMode() noexcept
 }
 
 //==============================================================================
-void TavrenAudioProcessor::clearVoiceBuffers() noexcept
-{
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        harpVoice (synth, i).getVoiceBuffer().clear();
-}
-
 void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto amount = read (stringCrosstalkValue);
@@ -391,13 +331,15 @@ void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffe
 
     for (int i = 0; i < synth.getNumVoices() && numSources < numVoices; ++i)
     {
-        auto& voice = harpVoice (synth, i);
+        auto& voice = synth.harpVoice (i);
 
         if (voice.isVoiceActive())
-            sources[(size_t) numSources++] = { voice.getCurrentlyPlayingNote(), voice.getVoiceBuffer().getReadPointer (0) };
+            sources[(size_t) numSources++] = { voice.getCurrentlyPlayingNote(), voice.getVoiceBuffer().getReadPointer (0),
+                                               &voice.getCrosstalkState() };
     }
 
-    if (numSources > 1)
+    // Every sounding voice's state moves on, so that a neighbour arriving later finds it current.
+    if (numSources > 0)
         StringCrosstalk::apply (buffer.getWritePointer (0), buffer.getNumSamples(), sources.data(), numSources,
                                 amount, crosstalkCoefficient);
 }
@@ -447,10 +389,22 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     }
 }
 
+float TavrenAudioProcessor::masterVolumeGain() const noexcept
+{
+    return juce::Decibels::decibelsToGain (read (blockParameters.masterVolume));
+}
+
+// A new volume is reached across the block, from the gain the last block ended on: a jump at
+// the block edge would be heard as zipper noise while the volume is automated or dragged.
 void TavrenAudioProcessor::applyMasterVolume (juce::AudioBuffer<float>& buffer) noexcept
 {
+    const auto gain = masterVolumeGain();
+    const auto startGain = lastMasterGain < 0.0f ? gain : lastMasterGain;
+
     if (! buffer.hasBeenCleared())
-        buffer.applyGain (juce::Decibels::decibelsToGain (read (blockParameters.masterVolume)));
+        buffer.applyGainRamp (0, buffer.getNumSamples(), startGain, gain);
+
+    lastMasterGain = gain;
 }
 
 //==============================================================================
@@ -463,7 +417,7 @@ void TavrenAudioProcessor::parameterChanged (const juce::String& parameterID, fl
         const juce::ScopedValueSetter<bool> guard (updatingToggles, true);
 
         if (isOn (newValue))
-            requestToggleExclusion (parameterID == "freeToggle" ? Toggle::free : Toggle::scale);
+            requestToggleExclusion (parameterID == ParameterIds::freeToggle ? Toggle::free : Toggle::scale);
     }
 
     updateGlissandoMode();

@@ -4,6 +4,7 @@
 #include "processor/effects/ChorusProcessor.h"
 #include "processor/effects/DelayProcessor.h"
 #include "processor/effects/EQProcessor.h"
+#include "processor/EngineSettings.h"
 #include "processor/HarpSynthesiser.h"
 #include "processor/NoteEventQueue.h"
 #include "processor/state/PluginState.h"
@@ -123,17 +124,12 @@ private:
     /** The state block's view of this processor's members. */
     PluginState pluginState();
 
-    /** The parameters the block loop reads besides the cached effect controls. */
+    /** The parameters the block loop reads besides the engine settings and the cached effect
+        controls. */
     struct BlockParameters
     {
         explicit BlockParameters (juce::AudioProcessorValueTreeState& tree);
 
-        const std::atomic<float>& sympatheticAmount;
-        const std::atomic<float>& sympatheticQ;
-        const std::atomic<float>& masterTune;
-        const std::atomic<float>& pitchBendRange;
-        const std::atomic<float>& tuningMode;
-        const std::atomic<float>& octaveStretch;
         const std::atomic<float>& freeKeyswitchNote;
         const std::atomic<float>& scaleKeyswitchNote;
         const std::atomic<float>& freeToggle;
@@ -149,18 +145,16 @@ private:
 
     void renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                       int sliceStart, int hostBlockLength);
-    void pushResonanceSettings() noexcept;
-    void pushTuningSettings();
     double readHostTempo() const;
     void filterKeyswitches (const juce::MidiBuffer& hostMidi, int sliceStart, int sliceEnd,
                             int hostBlockLength);
     bool handleKeyswitch (const juce::uint8* data, int numBytes, int freeNote, int scaleNote) noexcept;
     void queueNoteEvent (const juce::uint8* data, int numBytes) noexcept;
     void updateGlissandoMode() noexcept;
-    void clearVoiceBuffers() noexcept;
     void applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept;
     void applyBody (juce::AudioBuffer<float>& buffer) noexcept;
     void applyEffects (juce::AudioBuffer<float>& buffer) noexcept;
+    float masterVolumeGain() const noexcept;
     void applyMasterVolume (juce::AudioBuffer<float>& buffer) noexcept;
 
     void requestToggleExclusion (Toggle turnedOn);
@@ -202,6 +196,7 @@ private:
     std::atomic<float>* reverbPredelayValue = nullptr;
     std::atomic<float>* reverbMixValue = nullptr;
 
+    const EngineSettings engineSettings;
     const BlockParameters blockParameters;
     juce::RangedAudioParameter& freeToggleParameter;
     juce::RangedAudioParameter& scaleToggleParameter;
@@ -216,6 +211,11 @@ private:
     // block, so the block loop does not allocate for it.
     juce::MidiBuffer filteredMidi;
     int preparedBlockSize = 0;
+
+    // The master volume's gain at the end of the last block, the render thread's own. None
+    // after a preparation: the first block starts at the volume that holds then.
+    static constexpr float noMasterGainYet = -1.0f;
+    float lastMasterGain = noMasterGainYet;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrenAudioProcessor)
 };

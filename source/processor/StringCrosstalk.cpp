@@ -18,6 +18,17 @@ float StringCrosstalk::pairWeight (int noteDistance) noexcept
     }
 }
 
+float StringCrosstalk::neighbourWeight (const Source* sources, int numSources, int index) noexcept
+{
+    auto weight = 0.0f;
+
+    for (int j = 0; j < numSources; ++j)
+        if (j != index)
+            weight += pairWeight (std::abs (sources[index].note - sources[j].note));
+
+    return weight;
+}
+
 void StringCrosstalk::apply (float* output, int numSamples, const Source* sources, int numSources,
                              float amount, float coefficient) noexcept
 {
@@ -26,25 +37,16 @@ void StringCrosstalk::apply (float* output, int numSamples, const Source* source
 
     for (int i = 0; i < numSources; ++i)
     {
-        for (int j = i + 1; j < numSources; ++j)
+        const auto gain = neighbourWeight (sources, numSources, i) * amount * gainPerPair;
+        const auto* x = sources[i].samples;
+        auto smoothed = *sources[i].smoothed;
+
+        for (int n = 0; n < numSamples; ++n)
         {
-            const auto weight = pairWeight (std::abs (sources[i].note - sources[j].note));
-
-            if (weight <= 0.0f)
-                continue;
-
-            const auto gain = weight * amount * gainPerPair;
-            const auto* x = sources[i].samples;
-            const auto* y = sources[j].samples;
-            auto smoothedX = 0.0f;
-            auto smoothedY = 0.0f;
-
-            for (int n = 0; n < numSamples; ++n)
-            {
-                smoothedX = coefficient * x[n] + (1.0f - coefficient) * smoothedX;
-                smoothedY = coefficient * y[n] + (1.0f - coefficient) * smoothedY;
-                output[n] += (smoothedX + smoothedY) * gain;
-            }
+            smoothed = coefficient * x[n] + (1.0f - coefficient) * smoothed;
+            output[n] += smoothed * gain;
         }
+
+        *sources[i].smoothed = smoothed;
     }
 }

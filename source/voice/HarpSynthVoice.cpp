@@ -1,5 +1,7 @@
 #include "voice/HarpSynthVoice.h"
 
+#include "processor/ParameterBinding.h"
+#include "processor/ParameterIds.h"
 #include "tuning/TuningEngine.h"
 #include "voice/NoteFrequency.h"
 #include "voice/SympatheticResonance.h"
@@ -20,12 +22,7 @@ constexpr int glideRetuneInterval = 16;
 
 const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, const char* id)
 {
-    if (tree == nullptr)
-        return nullptr;
-
-    auto* value = tree->getRawParameterValue (id);
-    jassert (value != nullptr);
-    return value;
+    return tree != nullptr ? &ParameterBinding::rawValue (*tree, id) : nullptr;
 }
 
 float read (const std::atomic<float>* value) noexcept
@@ -47,32 +44,32 @@ float clamp01 (float value) noexcept
 
 HarpSynthVoice::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState* tree)
     : available (tree != nullptr),
-      stringMaterial (lookUp (tree, "stringMaterial")),
-      brightness (lookUp (tree, "brightness")),
-      timbre (lookUp (tree, "timbre")),
-      decayTime (lookUp (tree, "decayTime")),
-      pluckPosition (lookUp (tree, "pluckPosition")),
-      fingerHardness (lookUp (tree, "fingerHardness")),
-      technique (lookUp (tree, "technique")),
-      stringTension (lookUp (tree, "stringTension")),
-      stringGauge (lookUp (tree, "stringGauge")),
-      stringLength (lookUp (tree, "stringLength")),
-      stringStiffness (lookUp (tree, "stringStiffness")),
-      attackNoise (lookUp (tree, "attackNoise")),
-      bridgeBrightness (lookUp (tree, "bridgeBrightness")),
-      humanize (lookUp (tree, "humanize")),
-      freePath { lookUp (tree, "freeTempoSync"), lookUp (tree, "freeShape"), lookUp (tree, "freeInterval"),
-                 lookUp (tree, "freeCustomSemitones"), lookUp (tree, "freeDirection") },
-      scalePath { lookUp (tree, "scaleTempoSync"), lookUp (tree, "glissandoShape"), lookUp (tree, "glissandoInterval"),
-                  lookUp (tree, "glissandoCustomSemitones"), lookUp (tree, "glissandoDirection") },
-      glissandoTime (lookUp (tree, "glissandoTime")),
-      glissandoScale (lookUp (tree, "glissandoScale")),
-      glissandoTonic (lookUp (tree, "glissandoTonic")),
-      glissandoSpeed (lookUp (tree, "glissandoSpeed")),
-      glissandoHumanize (lookUp (tree, "glissandoHumanize")),
-      glissandoExcitation (lookUp (tree, "glissandoExcitation")),
-      glissandoVelStart (lookUp (tree, "glissandoVelStart")),
-      glissandoVelEnd (lookUp (tree, "glissandoVelEnd"))
+      stringMaterial (lookUp (tree, ParameterIds::stringMaterial)),
+      brightness (lookUp (tree, ParameterIds::brightness)),
+      timbre (lookUp (tree, ParameterIds::timbre)),
+      decayTime (lookUp (tree, ParameterIds::decayTime)),
+      pluckPosition (lookUp (tree, ParameterIds::pluckPosition)),
+      fingerHardness (lookUp (tree, ParameterIds::fingerHardness)),
+      technique (lookUp (tree, ParameterIds::technique)),
+      stringTension (lookUp (tree, ParameterIds::stringTension)),
+      stringGauge (lookUp (tree, ParameterIds::stringGauge)),
+      stringLength (lookUp (tree, ParameterIds::stringLength)),
+      stringStiffness (lookUp (tree, ParameterIds::stringStiffness)),
+      attackNoise (lookUp (tree, ParameterIds::attackNoise)),
+      bridgeBrightness (lookUp (tree, ParameterIds::bridgeBrightness)),
+      humanize (lookUp (tree, ParameterIds::humanize)),
+      freePath { lookUp (tree, ParameterIds::freeTempoSync), lookUp (tree, ParameterIds::freeShape), lookUp (tree, ParameterIds::freeInterval),
+                 lookUp (tree, ParameterIds::freeCustomSemitones), lookUp (tree, ParameterIds::freeDirection) },
+      scalePath { lookUp (tree, ParameterIds::scaleTempoSync), lookUp (tree, ParameterIds::glissandoShape), lookUp (tree, ParameterIds::glissandoInterval),
+                  lookUp (tree, ParameterIds::glissandoCustomSemitones), lookUp (tree, ParameterIds::glissandoDirection) },
+      glissandoTime (lookUp (tree, ParameterIds::glissandoTime)),
+      glissandoScale (lookUp (tree, ParameterIds::glissandoScale)),
+      glissandoTonic (lookUp (tree, ParameterIds::glissandoTonic)),
+      glissandoSpeed (lookUp (tree, ParameterIds::glissandoSpeed)),
+      glissandoHumanize (lookUp (tree, ParameterIds::glissandoHumanize)),
+      glissandoExcitation (lookUp (tree, ParameterIds::glissandoExcitation)),
+      glissandoVelStart (lookUp (tree, ParameterIds::glissandoVelStart)),
+      glissandoVelEnd (lookUp (tree, ParameterIds::glissandoVelEnd))
 {
 }
 
@@ -105,6 +102,7 @@ void HarpSynthVoice::prepare (double sampleRate, int maximumBlockSize)
         voiceBuffer.setSize (1, maximumBlockSize);
 
     voiceBuffer.clear();
+    crosstalkState = 0.0f;
 }
 
 bool HarpSynthVoice::canPlaySound (juce::SynthesiserSound* sound)
@@ -131,6 +129,7 @@ void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
     // engine, which only a wheel message during the note sets.
     currentMidiNote = midiNoteNumber;
     currentFrequency = tunedFrequency (midiNoteNumber);
+    crosstalkState = 0.0f;
 
     Touch touch;
     float softness = 0.0f;

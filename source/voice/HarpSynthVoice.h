@@ -71,6 +71,11 @@ public:
         its random seeding. */
     void setRandomSeed (juce::int64 seed) noexcept;
 
+    /** The string crosstalk's smoothed copy of this voice's signal, carried from block to block
+        so that no block edge restarts it; zero when a note starts. Only the processor's crosstalk
+        step, under the synthesiser's lock, reads and writes it. */
+    float& getCrosstalkState() noexcept { return crosstalkState; }
+
     int getVoiceId() const noexcept { return voiceId; }
     int getSympatheticSlot() const noexcept { return sympatheticSlot; }
     double getCurrentFrequency() const noexcept { return currentFrequency; }
@@ -158,6 +163,7 @@ private:
     StringMaterial currentMaterial;
     int currentMaterialIndex = 1;
     juce::AudioBuffer<float> voiceBuffer;
+    float crosstalkState = 0.0f;
     juce::Random humanizeRandom;
     bool glideStarting = false;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -18,18 +19,9 @@ class BlockLoopTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    static HarpSynthVoice& voiceOf (TavrenAudioProcessor& processor, int index)
-    {
-        return *static_cast<HarpSynthVoice*> (processor.synth.getVoice (index));
-    }
-
     static HarpSynthVoice* voicePlaying (TavrenAudioProcessor& processor, int note)
     {
-        for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-            if (voiceOf (processor, i).isVoiceActive() && voiceOf (processor, i).getCurrentlyPlayingNote() == note)
-                return &voiceOf (processor, i);
-
-        return nullptr;
+        return processor.synth.voicePlaying (note);
     }
 
     static int activeVoices (TavrenAudioProcessor& processor)
@@ -37,7 +29,7 @@ protected:
         auto count = 0;
 
         for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-            count += voiceOf (processor, i).isVoiceActive() ? 1 : 0;
+            count += processor.synth.harpVoice (i).isVoiceActive() ? 1 : 0;
 
         return count;
     }
@@ -215,6 +207,10 @@ TEST_F (BlockLoopTest, CrosstalkAtZeroAddsNothingAndAtOneAddsTheSmoothedNeighbou
     Midi::noteOn (notes, 61, 0.8f);
     const auto coefficient = StringCrosstalk::smoothingCoefficient (PreparedProcessor::sampleRate);
 
+    // The smoothing starts from rest with the notes and carries on from block to block.
+    auto sx = 0.0f;
+    auto sy = 0.0f;
+
     for (int b = 0; b < 6; ++b)
     {
         const auto& midi = b == 0 ? notes : juce::MidiBuffer {};
@@ -223,8 +219,6 @@ TEST_F (BlockLoopTest, CrosstalkAtZeroAddsNothingAndAtOneAddsTheSmoothedNeighbou
 
         const auto& x = voicePlaying (with.processor, 60)->getVoiceBuffer();
         const auto& y = voicePlaying (with.processor, 61)->getVoiceBuffer();
-        auto sx = 0.0f;
-        auto sy = 0.0f;
 
         for (int n = 0; n < block; ++n)
         {
@@ -253,6 +247,71 @@ TEST_F (BlockLoopTest, MasterVolumeAtMinusSixtyDecibelsScalesByItsGain)
     for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < loud.getNumSamples(); ++n)
             ASSERT_FLOAT_EQ (soft.getSample (channel, n), loud.getSample (channel, n) * gain);
+}
+
+TEST_F (BlockLoopTest, CrosstalkSoundsTheSameWhateverTheHostsBlockSize)
+{
+    // Only the crosstalk and the voices, body and master volume around it: the effects and the
+    // sympathetic routes (rebuilt once per block) are out of the way.
+    PreparedProcessor small;
+    PreparedProcessor large;
+
+    for (auto* p : { &small, &large })
+    {
+        bypassEveryEffect (*p);
+        p->set ("sympatheticAmount", 0.0f);
+        p->set ("stringCrosstalk", 1.0f);
+    }
+
+    juce::MidiBuffer chord;
+    Midi::noteOn (chord, 60, 0.8f);
+    Midi::noteOn (chord, 61, 0.7f);
+    Midi::noteOn (chord, 62, 0.6f);
+
+    const auto inSmallBlocks = small.render (chord, 8 * block, 64);
+    const auto inLargeBlocks = large.render (chord, 8 * block, block);
+    ASSERT_GT (ProcessorRender::peak (inLargeBlocks), 0.01f);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int n = 0; n < inLargeBlocks.getNumSamples(); ++n)
+            ASSERT_NEAR (inSmallBlocks.getSample (channel, n), inLargeBlocks.getSample (channel, n), 1.0e-6f)
+                << "channel " << channel << ", sample " << n;
+}
+
+TEST_F (BlockLoopTest, MasterVolumeStepRampsAcrossOneBlock)
+{
+    PreparedProcessor steady;
+    PreparedProcessor stepped;
+    stepped.set ("masterVolume", -60.0f);
+
+    const auto midi = phrase();
+    stepped.render (midi, 2 * block);
+    steady.render (midi, 2 * block);
+    stepped.set ("masterVolume", 0.0f);
+    const auto after = stepped.render ({}, 4 * block);
+    const auto reference = steady.render ({}, 4 * block);
+    ASSERT_GT (ProcessorRender::peak (reference), 0.01f);
+
+    // The gain each sample received, where the signal is large enough to read it from.
+    const auto quiet = juce::Decibels::decibelsToGain (-60.0f);
+    const auto allowedStep = (1.0f - quiet) / (float) block;
+    auto lastGain = quiet;
+    auto lastSample = -1;
+
+    for (int n = 0; n < after.getNumSamples(); ++n)
+    {
+        const auto ref = reference.getSample (0, n);
+
+        if (std::abs (ref) < 0.01f)
+            continue;
+
+        const auto gain = after.getSample (0, n) / ref;
+        ASSERT_LE (std::abs (gain - lastGain), allowedStep * (float) (n - lastSample) + 1.0e-4f) << "sample " << n;
+        lastGain = gain;
+        lastSample = n;
+    }
+
+    EXPECT_NEAR (lastGain, 1.0f, 1.0e-4f);
 }
 
 struct EffectCase

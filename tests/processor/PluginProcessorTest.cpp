@@ -15,7 +15,7 @@ protected:
 
     HarpSynthVoice& voice (int index) const
     {
-        return *static_cast<HarpSynthVoice*> (processor.synth.getVoice (index));
+        return processor.synth.harpVoice (index);
     }
 };
 
@@ -102,8 +102,8 @@ TEST_F (PluginProcessorTest, VoicesTakeConsecutiveIdsAndASecondInstanceContinues
         EXPECT_EQ (voice (i).getVoiceId(), first + i);
 
     TavrenAudioProcessor second;
-    EXPECT_EQ (static_cast<HarpSynthVoice*> (second.synth.getVoice (0))->getVoiceId(), first + 32);
-    EXPECT_EQ (static_cast<HarpSynthVoice*> (second.synth.getVoice (31))->getVoiceId(), first + 63);
+    EXPECT_EQ (second.synth.harpVoice (0).getVoiceId(), first + 32);
+    EXPECT_EQ (second.synth.harpVoice (31).getVoiceId(), first + 63);
 }
 
 TEST_F (PluginProcessorTest, ProgramCallsAcceptAnyIndexAndChangeNothing)

@@ -41,13 +41,14 @@ std::vector<float> pairShare (const std::vector<float>& x, const std::vector<flo
 std::vector<float> applyTo (const std::vector<int>& notes, float amount)
 {
     std::vector<std::vector<float>> signals;
+    std::vector<float> states (notes.size(), 0.0f);
     std::vector<StringCrosstalk::Source> sources;
 
     for (auto note : notes)
         signals.push_back (signalFor (note));
 
     for (size_t i = 0; i < notes.size(); ++i)
-        sources.push_back ({ notes[i], signals[i].data() });
+        sources.push_back ({ notes[i], signals[i].data(), &states[i] });
 
     std::vector<float> output (numSamples, 0.0f);
     StringCrosstalk::apply (output.data(), numSamples, sources.data(), (int) sources.size(), amount, coefficient);
@@ -90,4 +91,35 @@ TEST (StringCrosstalk, SmoothingIsAOnePoleAtTwoKilohertz)
 {
     EXPECT_NEAR (StringCrosstalk::smoothingCoefficient (48000.0), 1.0f - std::exp (-2.0f * 3.14159265f * 2000.0f / 48000.0f), 1.0e-6f);
     EXPECT_NEAR (StringCrosstalk::smoothingCoefficient (44100.0), 0.2479f, 1.0e-4f);
+}
+
+TEST (StringCrosstalk, SmoothingCarriesOnAcrossBlocksSoThatTwoHalvesMatchTheWhole)
+{
+    const auto a = signalFor (60);
+    const auto b = signalFor (61);
+    const auto c = signalFor (70);
+    const auto whole = applyTo ({ 60, 61, 70 }, 1.0f);
+
+    std::vector<float> states (3, 0.0f);
+    std::vector<float> halves (numSamples, 0.0f);
+    constexpr int half = numSamples / 2;
+
+    for (const auto start : { 0, half })
+    {
+        const StringCrosstalk::Source sources[] { { 60, a.data() + start, &states[0] },
+                                                  { 61, b.data() + start, &states[1] },
+                                                  { 70, c.data() + start, &states[2] } };
+        StringCrosstalk::apply (halves.data() + start, half, sources, 3, 1.0f, coefficient);
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+        EXPECT_NEAR (halves[(size_t) n], whole[(size_t) n], 1.0e-6f) << n;
+
+    // The string without a neighbour adds nothing but still follows its own signal.
+    auto expected = 0.0f;
+
+    for (const auto x : c)
+        expected = coefficient * x + (1.0f - coefficient) * expected;
+
+    EXPECT_NEAR (states[2], expected, 1.0e-6f);
 }

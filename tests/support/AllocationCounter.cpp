@@ -1,6 +1,23 @@
 #include "support/AllocationCounter.h"
 
-#if ! defined (__SANITIZE_THREAD__)
+// GCC names the sanitizer of a build with a macro, clang with a feature test.
+#if defined (__SANITIZE_ADDRESS__)
+ #define TAVREN_ADDRESS_SANITIZER 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define TAVREN_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
+#if defined (__SANITIZE_THREAD__)
+ #define TAVREN_THREAD_SANITIZER 1
+#elif defined (__has_feature)
+ #if __has_feature (thread_sanitizer)
+  #define TAVREN_THREAD_SANITIZER 1
+ #endif
+#endif
+
+#if ! defined (TAVREN_THREAD_SANITIZER)
 
 #include <cstddef>
 
@@ -18,7 +35,7 @@ void noteAllocation() noexcept
 }
 } // namespace
 
-#if defined (__SANITIZE_ADDRESS__)
+#if defined (TAVREN_ADDRESS_SANITIZER)
 
 // The sanitizers' own interface; GCC ships the runtime that defines it but not its header.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, size_t),

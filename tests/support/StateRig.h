@@ -1,13 +1,13 @@
 #pragma once
 
 #include "presets/KestrunePresetManager.h"
+#include "processor/EngineSettings.h"
 #include "processor/state/CustomTuningState.h"
 #include "processor/state/PluginState.h"
 #include "support/TestProcessor.h"
 #include "tuning/TuningEngine.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -28,28 +28,8 @@ struct StateRig
     void restore (const juce::MemoryBlock& block) { restore (block.getData(), block.getSize()); }
     void restore (const std::string& bytes) { restore (bytes.data(), bytes.size()); }
 
-    /** What the block loop does with the tuning parameters before it renders. */
-    void pushTuningParameters()
-    {
-        const auto reference = juce::jlimit (400.0, 480.0, (double) processor.plain ("masterTune"));
-
-        if (std::abs (reference - tuningEngine.referenceFrequency.load()) > 0.01)
-        {
-            tuningEngine.referenceFrequency.store (reference);
-            tuningEngine.updateNoteFrequencies();
-        }
-
-        if (! restoringState.load())
-            tuningEngine.setMode ((TuningEngine::Mode) (int) processor.plain ("tuningMode"));
-
-        const auto stretch = juce::jlimit (0.95f, 1.25f, processor.plain ("octaveStretch"));
-
-        if (std::abs (stretch - tuningEngine.octaveStretch.load()) > 0.001f)
-        {
-            tuningEngine.octaveStretch.store (stretch);
-            tuningEngine.updateNoteFrequencies();
-        }
-    }
+    /** The block loop's tuning step, as it runs before each block renders. */
+    void pushTuningParameters() { EngineSettings (processor.apvts).pushTuning (tuningEngine, restoringState.load()); }
 
     TestProcessor processor;
     TuningEngine tuningEngine;

@@ -4,10 +4,7 @@
 
 VoiceRig::VoiceRig (double rate, int maximumBlockSize)
     : sampleRate (rate),
-      blockSize (maximumBlockSize),
-      sympatheticAmount (*processor.apvts.getRawParameterValue ("sympatheticAmount")),
-      sympatheticQ (*processor.apvts.getRawParameterValue ("sympatheticQ")),
-      pitchBendRange (*processor.apvts.getRawParameterValue ("pitchBendRange"))
+      blockSize (maximumBlockSize)
 {
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new HarpSynthVoice (&processor.apvts, &sympathetic, &tuning, &glissandoMode, &customDegrees,
@@ -25,16 +22,12 @@ VoiceRig::VoiceRig (double rate, int maximumBlockSize)
 
 HarpSynthVoice& VoiceRig::voice (int index) const
 {
-    return *static_cast<HarpSynthVoice*> (synth.getVoice (index));
+    return synth.harpVoice (index);
 }
 
 HarpSynthVoice* VoiceRig::voicePlaying (int note) const
 {
-    for (int i = 0; i < numVoices; ++i)
-        if (voice (i).getCurrentlyPlayingNote() == note)
-            return &voice (i);
-
-    return nullptr;
+    return synth.voicePlaying (note);
 }
 
 int VoiceRig::numActiveVoices() const
@@ -51,22 +44,18 @@ void VoiceRig::renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBu
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    tuning.pitchBendRange = std::clamp (pitchBendRange.load(), 1.0f, 48.0f);
+    engineSettings.pushPitchBendRange (tuning);
 
     {
         // The engine's settings and routes are shared with notes that start on other threads
         // under the synthesiser's lock.
         const juce::ScopedLock lock (synth.getLock());
-        sympathetic.setAmount (std::clamp (sympatheticAmount.load(), 0.0f, 1.0f));
-        sympathetic.setResonatorQ (std::clamp (sympatheticQ.load(), 0.1f, 20.0f));
+        engineSettings.pushResonance (sympathetic);
         sympathetic.rebuildRouting();
     }
 
-    for (int i = 0; i < numVoices; ++i)
-        voice (i).getVoiceBuffer().clear();
-
     output.clear();
-    synth.renderNextBlock (output, midi, 0, output.getNumSamples());
+    synth.renderBlock (output, midi);
 }
 
 juce::AudioBuffer<float> VoiceRig::render (const juce::MidiBuffer& events, int numSamples)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/EngineSettings.h"
+#include "processor/HarpSynthesiser.h"
 #include "support/TestProcessor.h"
 #include "tuning/TuningEngine.h"
 #include "voice/HarpSynthVoice.h"
@@ -8,19 +10,11 @@
 #include <atomic>
 #include <cstdint>
 
-/** JUCE's synthesiser with its voice lock in reach, as the processor's block loop needs it to
-    guard the sympathetic engine against notes started on other threads. */
-class LockableSynthesiser : public juce::Synthesiser
-{
-public:
-    const juce::CriticalSection& getLock() const noexcept { return lock; }
-};
-
-/** A synthesiser with the instrument's 32 voices and one sound, wired to the real parameter tree,
-    a sympathetic engine, a tuning engine and the three values the processor owns, driven by MIDI
-    buffers without a host. Each block does what the processor's block loop does for the voices:
-    pushes the bend-range and sympathetic parameters, rebuilds the resonator routes, clears the
-    voice buffers and lets the synthesiser render. */
+/** The instrument's synthesiser with its 32 voices and one sound, wired to the real parameter
+    tree, a sympathetic engine, a tuning engine and the three values the processor owns, driven by
+    MIDI buffers without a host. Each block runs the block loop's own steps for the voices: the
+    bend-range and sympathetic settings, the resonator routes, and the synthesiser's voice step.
+    The rest of the tuning stays as a test sets it on the engine. */
 class VoiceRig
 {
 public:
@@ -54,12 +48,10 @@ public:
     std::atomic<int> glissandoMode { 0 };
     std::atomic<int64_t> customDegrees { -1 };
     std::atomic<double> hostBpm { 120.0 };
-    LockableSynthesiser synth;
+    HarpSynthesiser synth;
 
 private:
-    const std::atomic<float>& sympatheticAmount;
-    const std::atomic<float>& sympatheticQ;
-    const std::atomic<float>& pitchBendRange;
+    const EngineSettings engineSettings { processor.apvts };
     juce::MidiBuffer blockMidi;
 };
 

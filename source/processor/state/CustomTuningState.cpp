@@ -1,5 +1,6 @@
 #include "processor/state/CustomTuningState.h"
 
+#include "processor/ParameterIds.h"
 #include "processor/state/StateNumbers.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void applyMode (int mode, TuningEngine& engine, juce::AudioProcessorValueTreeSta
 
     // The three choices sit at 0, 0.5 and 1; a mode outside them must not reach the host as a
     // normalised value outside 0..1.
-    if (auto* parameter = parameters.getParameter ("tuningMode"))
+    if (auto* parameter = parameters.getParameter (ParameterIds::tuningMode))
         parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) mode * 0.5f));
 }
 
