@@ -2,12 +2,24 @@
 
 // A note played to the processor as MIDI reaches the page through the editor's timer: the
 // note-on push (velocity with three decimals), the held notes with their tuned frequency while it
-// sounds, and the note-off push.
+// sounds, and the note-off push. The pushes name the page's global functions, so the scenario
+// records each call on its way into the page's own function and lets the page handle it.
 static const ScenarioRegistration registration { "MidiNoteReachesThePage", []
 {
+    const juce::String recordPushes =
+        "typeof window.setNoteActive === 'function' && typeof window.setNoteInactive === 'function'"
+        " && typeof window.updateHeldNotes === 'function' && (window.tavrenReceived || (() => {"
+        "  const received = { noteOn: [], noteOff: [], heldNotes: [] };"
+        "  const on = window.setNoteActive, off = window.setNoteInactive, held = window.updateHeldNotes;"
+        "  window.setNoteActive = (m, v) => { received.noteOn.push([m, v]); return on(m, v); };"
+        "  window.setNoteInactive = (m) => { received.noteOff.push(m); return off(m); };"
+        "  window.updateHeldNotes = (n, f) => { received.heldNotes.push([n, f]); return held(n, f); };"
+        "  window.tavrenReceived = received;"
+        "  return true; })())";
     const juce::String lastHeld = "tavrenReceived.heldNotes[tavrenReceived.heldNotes.length - 1]";
 
     return std::vector<Step> {
+        steps::waitUntil (recordPushes),
         steps::pageEquals ("tavrenReceived.noteOn.length", 0),
         steps::waitUntil (lastHeld + " && " + lastHeld + "[0].length === 0"),
         steps::noteOn (60, 127),
