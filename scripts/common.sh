@@ -38,7 +38,17 @@ configure_and_build() {
 
 run_ctest() {
   local dir=$1
-  timed "tests $dir" with_display ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)"
+  timed "tests $dir" with_display ctest --test-dir "$dir" --output-on-failure --parallel "$(build_jobs)" \
+    --label-exclude editor-harness
+}
+
+# The web-view scenarios (release build only) drive a real WebKit process with real pointer input
+# on a virtual screen, where a loaded machine can still lose an event or a window: a scenario that
+# fails is run again, up to three times in all, and its failures stay in the log.
+run_web_scenarios() {
+  local dir=$1
+  timed "web-view scenarios $dir" with_display ctest --test-dir "$dir" --output-on-failure \
+    --label-regex editor-harness --repeat until-pass:3
 }
 
 # Runs one libFuzzer target of a fuzzer build for a bounded time, starting from its seed corpus

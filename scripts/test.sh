@@ -11,6 +11,7 @@ timed setup bash scripts/setup.sh
 
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
 run_ctest build/release
+run_web_scenarios build/release
 
 # The sanitizer builds reuse the juceaide tool that the release build made while it configured.
 juceaide=$PWD/build/release/juce/tools/extras/Build/juceaide/juceaide_artefacts/Debug/juceaide

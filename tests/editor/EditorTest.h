@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueuedDialogs.h"
 #include "editor/functions/NativeFunctions.h"
 #include "presets/SafeFileWriter.h"
 #include "processor/PluginProcessor.h"
@@ -11,30 +12,17 @@
 #include <vector>
 
 /** Dialogs that stay open until the test closes them, choosing a file or cancelling. */
-class FakeDialogService final : public DialogService
+class FakeDialogService final : public QueuedDialogs
 {
 public:
-    struct OpenDialog
-    {
-        FileDialogRequest request;
-        Callback onClosed;
-    };
-
-    void chooseFile (const FileDialogRequest& request, Callback onClosed) override
-    {
-        open.push_back ({ request, std::move (onClosed) });
-    }
-
     /** Closes the oldest open dialog; an empty file cancels it. */
     void close (const juce::File& chosen = {})
     {
         ASSERT_FALSE (open.empty());
         auto dialog = std::move (open.front());
-        open.erase (open.begin());
+        open.pop_front();
         dialog.onClosed (chosen);
     }
-
-    std::vector<OpenDialog> open;
 };
 
 inline juce::Array<juce::var> list (std::initializer_list<juce::var> values)

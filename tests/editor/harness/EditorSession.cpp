@@ -323,7 +323,7 @@ FileDialogRequest EditorSession::answerDialog (const juce::File& chosen, double 
 
     for (;;)
     {
-        std::optional<HarnessDialogs::OpenDialog> dialog;
+        std::optional<QueuedDialogs::OpenDialog> dialog;
         onMessageThread ([&]
         {
             if (subject.dialogs->open.empty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HarnessDialogs.h"
+#include "editor/QueuedDialogs.h"
 #include "ParameterLog.h"
 #include "RealTimeAudio.h"
 
@@ -47,7 +47,7 @@ public:
         ParameterLog* parameters = nullptr;
         std::function<juce::StringArray()> resourceRequests;
         std::function<std::vector<NativeCallRecord>()> nativeCalls;
-        HarnessDialogs* dialogs = nullptr; // message thread only
+        QueuedDialogs* dialogs = nullptr; // message thread only
     };
 
     EditorSession (Subject subjectToDrive, juce::File artefactFolder);

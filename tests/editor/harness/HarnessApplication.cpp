@@ -204,7 +204,7 @@ private:
 
     std::shared_ptr<RequestLog> requestLog = std::make_shared<RequestLog>();
     std::shared_ptr<NativeCallLog> callLog = std::make_shared<NativeCallLog>();
-    std::shared_ptr<HarnessDialogs> dialogs = std::make_shared<HarnessDialogs>();
+    std::shared_ptr<QueuedDialogs> dialogs = std::make_shared<QueuedDialogs>();
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ParameterLog> parameterLog;
     std::unique_ptr<RealTimeAudio> audio;

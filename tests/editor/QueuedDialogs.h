@@ -4,10 +4,9 @@
 
 #include <deque>
 
-/** The editor's file dialogs in the harness: each stays open until the scenario answers it, so
-    scenarios choose files without the platform's chooser (which differs from machine to machine).
-    Message thread only; EditorSession::answerDialog reaches it from the scenario thread. */
-class HarnessDialogs final : public DialogService
+/** File dialogs that stay open until a test answers them, oldest first, so tests choose files
+    without the platform's chooser (which differs from machine to machine). Message thread only. */
+class QueuedDialogs : public DialogService
 {
 public:
     struct OpenDialog
