@@ -304,7 +304,7 @@ TEST_F (Lv2Host, PlaysNoteSixtyNineInTune)
     const auto output = instance.playNote (69, (int) (1.5 * PluginExpectations::sampleRate));
     EXPECT_TRUE (ProcessorRender::allFinite (output));
     EXPECT_GT (ProcessorRender::peak (output), 0.01f);
-    EXPECT_LT (ProcessorRender::peak (output), 1.0f);
+    EXPECT_LT (ProcessorRender::peak (output), PluginExpectations::runawayPeak);
     EXPECT_NEAR (PluginExpectations::centsOff (output, 440.0), 0.0, 1.0);
 }
 

@@ -73,7 +73,7 @@ TEST_F (Vst3Host, PlaysNoteSixtyNineInTune)
                                                  (int) (1.5 * PluginExpectations::sampleRate), PluginExpectations::blockSize);
     EXPECT_TRUE (ProcessorRender::allFinite (output));
     EXPECT_GT (ProcessorRender::peak (output), 0.01f);
-    EXPECT_LT (ProcessorRender::peak (output), 1.0f);
+    EXPECT_LT (ProcessorRender::peak (output), PluginExpectations::runawayPeak);
     EXPECT_NEAR (PluginExpectations::centsOff (output, 440.0), 0.0, 1.0);
 }
 
