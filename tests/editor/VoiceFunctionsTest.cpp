@@ -231,7 +231,7 @@ TEST_F (VoiceFunctionsTest, TooltipSwitchReadsTruthValuesAndSurvivesAStateRestor
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.argument.toString());
+        SCOPED_TRACE (c.argument.isDouble() ? std::to_string ((double) c.argument) : c.argument.toString().toStdString());
         processor.tooltipsEnabled = false;
         const auto set = call ("setTooltipsEnabled", list ({ c.argument }));
         EXPECT_EQ (set->completions, 1);

@@ -171,5 +171,11 @@ std::optional<juce::String> NativeArguments::text (const Arguments& arguments, i
         return std::nullopt;
 
     const auto& value = arguments.getReference (index);
+
+    // The framework's text of a NaN converts it to int on the way, which is undefined; a
+    // non-finite number is a missing argument here as everywhere else.
+    if (value.isDouble() && ! std::isfinite (static_cast<double> (value)))
+        return std::nullopt;
+
     return value.isVoid() || value.isUndefined() ? juce::String() : value.toString();
 }
