@@ -93,13 +93,23 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 # A source of the instrument costs little to compile next to the JUCE module headers it reads, so
-# each build parses those once, into a precompiled header that the instrument's sources, the test
-# helpers, the tests and the benchmarks use. JUCE's own module units set their options before they
-# read their headers, so they are compiled without it.
-set(TAVREN_PRECOMPILED_HEADERS
-    "$<$<COMPILE_LANGUAGE:CXX>:<juce_audio_processors/juce_audio_processors.h>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<juce_dsp/juce_dsp.h>>")
-target_precompile_headers(tavren_core PRIVATE ${TAVREN_PRECOMPILED_HEADERS})
+# the instrument's sources, the test helpers, the tests, the harness and the benchmarks are compiled
+# several files to a unit (CMake's unity build), and each unit reads those headers once. JUCE's
+# module units are one unit per module already and stay apart. Switch it off for quick rebuilds of
+# single files while working on them.
+option(TAVREN_UNITY_BUILD "Compile the project's sources several to a unit" ON)
+set(TAVREN_UNITY_BATCH_SIZE 16 CACHE STRING "How many sources a unit of the unity build holds")
+function(tavren_compile_in_batches target)
+    if(TAVREN_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVREN_UNITY_BATCH_SIZE})
+        # GCC takes a class of one source that uses another source's file-local type for a
+        # linkage mistake once both are in one unit.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+tavren_compile_in_batches(tavren_core)
 file(GLOB _tavren_juce_module_units
     "${TAVREN_JUCE_DIR}/modules/*/*.cpp" "${TAVREN_JUCE_DIR}/modules/*/*.c" "${TAVREN_JUCE_DIR}/modules/*/*.mm")
-set_source_files_properties(${_tavren_juce_module_units} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+set_source_files_properties(${_tavren_juce_module_units} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -30,10 +30,32 @@ timed() {
   return "$status"
 }
 
+# configure_and_build [--yield] <build folder> <cmake options...>
+# With --yield the build runs at a lower priority, so that a phase running beside it (see
+# run_beside) gets the processor whenever it wants it.
 configure_and_build() {
+  local priority=()
+  if [ "$1" = --yield ]; then priority=(nice -n 10); shift; fi
   local dir=$1; shift
-  timed "configure $dir" cmake -S . -B "$dir" "$@"
-  timed "build $dir" with_display cmake --build "$dir" --parallel "$(build_jobs)"
+  timed "configure $dir" "${priority[@]}" cmake -S . -B "$dir" "$@"
+  timed "build $dir" with_display "${priority[@]}" cmake --build "$dir" --parallel "$(build_jobs)"
+}
+
+# run_beside <log> <command...> starts a phase that mostly waits (a web page loading, a fuzzer on
+# one core) in the background, with its output in a log of its own; finish_beside waits for it,
+# shows that log and returns its status.
+run_beside() {
+  beside_log=$1; shift
+  echo "[test] beside the next phase: $*"
+  "$@" >"$beside_log" 2>&1 &
+  beside_pid=$!
+}
+
+finish_beside() {
+  local status=0
+  wait "$beside_pid" || status=$?
+  cat "$beside_log"
+  return "$status"
 }
 
 run_ctest() {
@@ -66,4 +88,11 @@ run_fuzzer() {
     return 1
   fi
   tail -n 1 "$log"
+}
+
+run_fuzzers() {
+  local dir=$1 seconds=$2
+  run_fuzzer "$dir" preset_parser_fuzz preset_parser "$seconds" &&
+  run_fuzzer "$dir" plugin_state_fuzz plugin_state "$seconds" &&
+  run_fuzzer "$dir" tuning_file_fuzz tuning_files "$seconds"
 }

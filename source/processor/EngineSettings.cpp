@@ -10,10 +10,7 @@
 
 namespace
 {
-float read (const std::atomic<float>& value) noexcept
-{
-    return value.load (std::memory_order_relaxed);
-}
+using ParameterBinding::read;
 } // namespace
 
 EngineSettings::EngineSettings (juce::AudioProcessorValueTreeState& tree)

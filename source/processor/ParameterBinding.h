@@ -16,4 +16,15 @@ namespace ParameterBinding
 std::atomic<float>& rawValue (juce::AudioProcessorValueTreeState& tree, const char* id);
 
 juce::RangedAudioParameter& parameter (juce::AudioProcessorValueTreeState& tree, const char* id);
+
+/** The audio thread's read of a bound value. Each parameter stands alone, so relaxed is enough. */
+inline float read (const std::atomic<float>& value) noexcept
+{
+    return value.load (std::memory_order_relaxed);
+}
+
+inline float read (const std::atomic<float>* value) noexcept
+{
+    return read (*value);
+}
 } // namespace ParameterBinding

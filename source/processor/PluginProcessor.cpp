@@ -20,15 +20,7 @@ constexpr int filteredMidiCapacityBytes = 32768;
 
 constexpr double defaultTempo = 120.0;
 
-float read (const std::atomic<float>& value) noexcept
-{
-    return value.load (std::memory_order_relaxed);
-}
-
-float read (const std::atomic<float>* value) noexcept
-{
-    return read (*value);
-}
+using ParameterBinding::read;
 
 bool isOn (float plainValue) noexcept
 {

@@ -25,10 +25,7 @@ const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, cons
     return tree != nullptr ? &ParameterBinding::rawValue (*tree, id) : nullptr;
 }
 
-float read (const std::atomic<float>* value) noexcept
-{
-    return value->load (std::memory_order_relaxed);
-}
+using ParameterBinding::read;
 
 /** Choice parameters give their index as a float; readers truncate it. */
 int readChoice (const std::atomic<float>* value) noexcept

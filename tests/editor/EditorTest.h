@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
         dialog.onClosed (chosen);
     }
 };
+
+/** Numbers a page can send that no function should take as a value. */
+inline const double notANumber = std::numeric_limits<double>::quiet_NaN();
+inline const double infinity = std::numeric_limits<double>::infinity();
 
 inline juce::Array<juce::var> list (std::initializer_list<juce::var> values)
 {

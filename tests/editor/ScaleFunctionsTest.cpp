@@ -1,11 +1,7 @@
 #include "EditorTest.h"
 
-#include <limits>
-
 namespace
 {
-const auto notANumber = std::numeric_limits<double>::quiet_NaN();
-
 struct TextCase
 {
     const char* function;

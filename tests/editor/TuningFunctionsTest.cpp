@@ -3,14 +3,10 @@
 #include "editor/scales/TuningBounds.h"
 
 #include <cmath>
-#include <limits>
 #include <set>
 
 namespace
 {
-const auto notANumber = std::numeric_limits<double>::quiet_NaN();
-const auto infinity = std::numeric_limits<double>::infinity();
-
 std::vector<double> centsOf (const juce::var& value)
 {
     std::vector<double> cents;

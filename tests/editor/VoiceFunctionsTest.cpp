@@ -1,13 +1,6 @@
 #include "EditorTest.h"
 
 #include <cmath>
-#include <limits>
-
-namespace
-{
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-} // namespace
 
 class VoiceFunctionsTest : public EditorTest
 {
@@ -117,7 +110,7 @@ TEST_F (VoiceFunctionsTest, DegreeMaskHalvesGoOutSignedAndComeInAsTheirLow32Bits
 
 TEST_F (VoiceFunctionsTest, NonFiniteMaskHalvesCountAsMissing)
 {
-    for (const auto& arguments : { list ({ notANumber, 0 }), list ({ 0, std::numeric_limits<double>::infinity() }) })
+    for (const auto& arguments : { list ({ notANumber, 0 }), list ({ 0, infinity }) })
     {
         processor.glissCustomDegrees = 0x77;
         const auto outcome = call ("setGlissCustomDegrees", arguments);

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
+constexpr double bodySampleRate = 44100.0;
 
 struct ModeCase
 {
@@ -33,7 +33,7 @@ const ModeCase modeCases[] = {
 
 void configure (BodyResonance& body, const ModeCase& c, float mix)
 {
-    body.prepare (sampleRate);
+    body.prepare (bodySampleRate);
     body.setMix (mix);
     body.setBodySize (c.size);
     body.setWoodType (c.wood);
@@ -72,7 +72,7 @@ std::vector<double> spectralPeaksNear (BodyResonance& body, const std::array<flo
     juce::dsp::FFT fft (order);
     fft.performFrequencyOnlyForwardTransform (data.data(), true);
 
-    const auto binHz = sampleRate / size;
+    const auto binHz = bodySampleRate / size;
     std::vector<double> peaks;
 
     for (auto f : expected)
@@ -120,7 +120,7 @@ TEST_P (BodyModes, DesignsTheModeFiltersForSizeSpreadAndWood)
         expectCoefficientsEqual (coefficientsOfMode (body, i),
                                  rawCoefficients (juce::dsp::IIR::Coefficients<float> (
                                      juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-                                         sampleRate, c.frequencies[(size_t) i], c.q, c.peakGain))));
+                                         bodySampleRate, c.frequencies[(size_t) i], c.q, c.peakGain))));
         EXPECT_FLOAT_EQ (body.getModeGain (i), c.gains[(size_t) i]);
     }
 }
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P (Woods, BodyModes, ::testing::ValuesIn (modeCases),
 TEST (BodyResonance, AmountZeroPassesTheInputBitExactly)
 {
     BodyResonance body;
-    body.prepare (sampleRate);
+    body.prepare (bodySampleRate);
     body.setMix (0.0f);
 
     juce::Random random (7);
@@ -166,7 +166,7 @@ TEST (BodyResonance, AmountZeroKeepsTheFiltersRunning)
 
     for (auto* body : { &silent, &running })
     {
-        body->prepare (sampleRate);
+        body->prepare (bodySampleRate);
         body->setMix (1.0f);
     }
 
@@ -195,7 +195,7 @@ TEST_P (BodyRedesign, FollowsTheChangeThresholds)
 {
     const auto& c = GetParam();
     BodyResonance body;
-    body.prepare (sampleRate);
+    body.prepare (bodySampleRate);
     const auto before = coefficientsOfMode (body, 0);
 
     body.setBodySize (c.size);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P (Thresholds, BodyRedesign,
 TEST (BodyResonance, EmptyBlockLeavesAPendingRedesignPending)
 {
     BodyResonance body;
-    body.prepare (sampleRate);
+    body.prepare (bodySampleRate);
     const auto before = coefficientsOfMode (body, 0);
     body.setBodySize (0.9f);
 
@@ -236,8 +236,8 @@ TEST (BodyResonance, EmptyBlockLeavesAPendingRedesignPending)
 TEST (BodyResonance, ProcessesChannelZeroAndCopiesItToTheOthers)
 {
     BodyResonance reference, body;
-    reference.prepare (sampleRate);
-    body.prepare (sampleRate);
+    reference.prepare (bodySampleRate);
+    body.prepare (bodySampleRate);
 
     juce::AudioBuffer<float> buffer (3, 256);
     juce::Random random (3);

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
+constexpr double glideSampleRate = 44100.0;
 
 /** What a glide or run played: every frequency it moved to, with the sample (counted from 1)
     at which it got there. */
@@ -22,7 +22,7 @@ struct Trace
     double last() const { return frequencies.back(); }
 };
 
-Trace play (GlissandoController& controller, int maxSamples = 10 * (int) sampleRate)
+Trace play (GlissandoController& controller, int maxSamples = 10 * (int) glideSampleRate)
 {
     Trace trace;
 
@@ -64,7 +64,7 @@ std::vector<double> equalDivision (int steps)
 class GlissandoTest : public ::testing::Test
 {
 protected:
-    GlissandoTest() { controller.prepare (sampleRate); }
+    GlissandoTest() { controller.prepare (glideSampleRate); }
 
     Trace runTo (int note, const GlissandoSettings& settings)
     {
@@ -112,7 +112,7 @@ TEST_F (GlissandoTest, FreeGlideSyncedToTempoTakesItsDivisionUpTo10s)
         settings.hostBpm = c.bpm;
         setUpFreeGlissando (controller, settings, 440.0);
 
-        EXPECT_NEAR (play (controller, 20 * (int) sampleRate).samples, c.seconds * sampleRate, 1.0) << c.division;
+        EXPECT_NEAR (play (controller, 20 * (int) glideSampleRate).samples, c.seconds * glideSampleRate, 1.0) << c.division;
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F (GlissandoTest, SyncedRunLastsItsDivisionWhateverItsStepCount)
         const auto trace = runTo (64, settings);
 
         ASSERT_EQ (trace.frequencies.size(), 8u);
-        EXPECT_NEAR (trace.changedAt.back(), 2.0 * sampleRate, 2.0) << shape;
+        EXPECT_NEAR (trace.changedAt.back(), 2.0 * glideSampleRate, 2.0) << shape;
     }
 }
 
@@ -238,8 +238,8 @@ TEST_F (GlissandoTest, HumanizedStepsStayWithin2msOfTheirLengthAt30NotesPerSecon
     settings.humanize = 1.0f;
     settings.notesPerSecond = 30.0f;
     settings.shape = GlissandoController::linear;
-    const auto nominal = (int) (sampleRate / 30.0);
-    const auto spread = (int) (0.002 * sampleRate);
+    const auto nominal = (int) (glideSampleRate / 30.0);
+    const auto spread = (int) (0.002 * glideSampleRate);
     bool anyMoved = false;
 
     for (int repeat = 0; repeat < 20; ++repeat)

@@ -10,7 +10,7 @@ namespace
 {
 using Engine = SympatheticResonanceEngine;
 
-constexpr double sampleRate = 44100.0;
+constexpr double resonanceSampleRate = 44100.0;
 
 const StringMaterial& gut()
 {
@@ -70,7 +70,7 @@ TEST_P (SympatheticRoutes, GainFollowsIntervalAndMistuning)
 {
     const auto& c = GetParam();
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     const auto slots = claimChord (engine, { c.lower, c.upper });
 
     EXPECT_NEAR (routeGain (engine, slots[0], slots[1]), c.upwardGain, 1.0e-8);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (SympatheticResonance, SeventeenthNoteGetsNoSlotAndSoundsDry)
 {
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     std::vector<double> frequencies (Engine::numSlots, 440.0);
     const auto slots = claimChord (engine, frequencies);
 
@@ -115,7 +115,7 @@ TEST (SympatheticResonance, SeventeenthNoteGetsNoSlotAndSoundsDry)
 TEST (SympatheticResonance, ReleaseFreesTheSlotAndReclaimReusesIt)
 {
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     claimChord (engine, { 220.0, 440.0 });
 
     EXPECT_EQ (engine.claimSlot (1, 330.0, gut()), 1) << "a voice that still holds its slot keeps it";
@@ -129,7 +129,7 @@ TEST (SympatheticResonance, ReleaseFreesTheSlotAndReclaimReusesIt)
 TEST (SympatheticResonance, AmountZeroAddsNoResonance)
 {
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     claimChord (engine, { 220.0, 440.0 });
     engine.setAmount (0.0f);
 
@@ -157,7 +157,7 @@ TEST (SympatheticResonance, SoftClipKeepsTheSumWithinBounds)
 TEST (SympatheticResonance, QRedesignsOnlyFromAMoveOfAtLeast0_05)
 {
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     claimChord (engine, { 220.0, 440.0 });
     const auto designed = rawCoefficients (engine, 1);
 
@@ -166,13 +166,13 @@ TEST (SympatheticResonance, QRedesignsOnlyFromAMoveOfAtLeast0_05)
     EXPECT_EQ (engine.getResonatorQ(), 5.0f);
 
     engine.setResonatorQ (5.05f);
-    EXPECT_EQ (rawCoefficients (engine, 1), bandPass (sampleRate, 440.0f, 5.05f));
+    EXPECT_EQ (rawCoefficients (engine, 1), bandPass (resonanceSampleRate, 440.0f, 5.05f));
 }
 
 TEST (SympatheticResonance, PrepareRedesignsActiveSlotsForTheNewRate)
 {
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     claimChord (engine, { 220.0, 15000.0 });
 
     engine.prepare (22050.0);
@@ -204,7 +204,7 @@ TEST (SympatheticResonance, EveryResonatorDesignIsStableAtLowSampleRates)
 TEST (SympatheticResonance, RouteGainsFollowASlowAmountRampEveryBlock)
 {
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     engine.setAmount (0.3f);
     const auto slots = claimChord (engine, { 220.0, 440.0 });
 
@@ -226,7 +226,7 @@ TEST (SympatheticResonance, ResonanceScalesWithTheAmountWithoutARebuild)
 
     for (auto* engine : { &reference, &nudged })
     {
-        engine->prepare (sampleRate);
+        engine->prepare (resonanceSampleRate);
         engine->setAmount (0.3f);
         claimChord (*engine, { 220.0, 440.0 });
     }
@@ -238,7 +238,7 @@ TEST (SympatheticResonance, ResonanceScalesWithTheAmountWithoutARebuild)
 
     for (int n = 0; n < 4096; ++n)
     {
-        const auto y = 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) n / (float) sampleRate);
+        const auto y = 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) n / (float) resonanceSampleRate);
         referenceEnergy += std::pow (reference.processVoiceSample (1, y), 2.0f);
         nudgedEnergy += std::pow (nudged.processVoiceSample (1, y), 2.0f);
     }
@@ -258,7 +258,7 @@ std::vector<float> renderResonanceOfFirstFeeder (const std::vector<double>& freq
 {
     juce::ScopedNoDenormals noDenormals;
     Engine engine;
-    engine.prepare (sampleRate);
+    engine.prepare (resonanceSampleRate);
     const auto slots = claimChord (engine, frequencies, material);
 
     std::vector<float> heard ((size_t) totalSamples, 0.0f);
@@ -272,7 +272,7 @@ std::vector<float> renderResonanceOfFirstFeeder (const std::vector<double>& freq
         for (size_t v = 0; v < frequencies.size(); ++v)
             for (int n = start; n < start + length; ++n)
             {
-                const auto phase = juce::MathConstants<double>::twoPi * frequencies[v] * n / sampleRate;
+                const auto phase = juce::MathConstants<double>::twoPi * frequencies[v] * n / resonanceSampleRate;
                 const auto y = v > 0 && n < burstLength ? (float) (0.5 * std::sin (phase)) : 0.0f;
                 const auto resonance = engine.processVoiceSample (slots[v], y);
 

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 /** Readers for the arguments the page passes to a native function. The page is outside input:
@@ -22,8 +23,10 @@ namespace NativeArguments
 {
 using Arguments = juce::Array<juce::var>;
 
-/** An integer clamped to lowest..highest. */
-std::optional<int> integer (const Arguments& arguments, int index, int lowest, int highest);
+/** An integer clamped to lowest..highest (by default, to the range of int). */
+std::optional<int> integer (const Arguments& arguments, int index,
+                            int lowest = std::numeric_limits<int>::min(),
+                            int highest = std::numeric_limits<int>::max());
 
 /** A real number, not clamped. */
 std::optional<double> real (const Arguments& arguments, int index);

@@ -7,15 +7,11 @@
 #include "processor/PluginProcessor.h"
 #include "tuning/EmbeddedTunings.h"
 
-#include <limits>
-
 namespace
 {
 using Arguments = NativeFunctionTable::Arguments;
 using Completion = NativeFunctionTable::Completion;
 
-constexpr int intMin = std::numeric_limits<int>::min();
-constexpr int intMax = std::numeric_limits<int>::max();
 const juce::String noScale ("[]");
 
 void generateEDO (NativeFunctionContext&, const Arguments& arguments, Completion done)
@@ -28,8 +24,8 @@ void generateEDO (NativeFunctionContext&, const Arguments& arguments, Completion
 
 void generateHarmonicSeries (NativeFunctionContext&, const Arguments& arguments, Completion done)
 {
-    const auto lowest = NativeArguments::integer (arguments, 0, intMin, intMax);
-    const auto highest = NativeArguments::integer (arguments, 1, intMin, intMax);
+    const auto lowest = NativeArguments::integer (arguments, 0);
+    const auto highest = NativeArguments::integer (arguments, 1);
 
     done (lowest && highest ? GeneratedScale::toText (GeneratedScale::harmonicSeries (*lowest, *highest)) : noScale);
 }
@@ -38,7 +34,7 @@ void generateRank2 (NativeFunctionContext&, const Arguments& arguments, Completi
 {
     const auto generator = NativeArguments::real (arguments, 0);
     const auto period = NativeArguments::real (arguments, 1);
-    const auto notes = NativeArguments::integer (arguments, 2, intMin, intMax);
+    const auto notes = NativeArguments::integer (arguments, 2);
 
     done (generator && period && notes ? GeneratedScale::toText (GeneratedScale::rank2 (*generator, *period, *notes))
                                        : noScale);

@@ -7,7 +7,6 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -15,8 +14,6 @@ using Arguments = NativeFunctionTable::Arguments;
 using Completion = NativeFunctionTable::Completion;
 using Preset = TuningEngine::BuiltInPreset;
 
-constexpr int intMin = std::numeric_limits<int>::min();
-constexpr int intMax = std::numeric_limits<int>::max();
 constexpr double lowestStretch = 0.95;
 constexpr double highestStretch = 1.25;
 
@@ -108,7 +105,7 @@ void setDegree (NativeFunctionContext& context, int index, double cents, Complet
 
 void setSingleIntervalEncoded (NativeFunctionContext& context, const Arguments& arguments, Completion done)
 {
-    const auto encoded = NativeArguments::integer (arguments, 0, intMin, intMax);
+    const auto encoded = NativeArguments::integer (arguments, 0);
 
     if (! encoded)
     {
@@ -122,7 +119,7 @@ void setSingleIntervalEncoded (NativeFunctionContext& context, const Arguments& 
 
 void setSingleInterval (NativeFunctionContext& context, const Arguments& arguments, Completion done)
 {
-    const auto index = NativeArguments::integer (arguments, 0, intMin, intMax);
+    const auto index = NativeArguments::integer (arguments, 0);
     const auto cents = NativeArguments::real (arguments, 1);
 
     if (! index || ! cents || ! TuningBounds::acceptsCents (*cents))
@@ -136,7 +133,7 @@ void setSingleInterval (NativeFunctionContext& context, const Arguments& argumen
 
 void setTemperamentPreset (NativeFunctionContext& context, const Arguments& arguments, Completion done)
 {
-    const auto index = NativeArguments::integer (arguments, 0, intMin, intMax);
+    const auto index = NativeArguments::integer (arguments, 0);
 
     if (! index)
     {

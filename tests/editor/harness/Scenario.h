@@ -45,12 +45,13 @@ public:
 
 /** Declares a scenario at namespace scope in a file of its own:
 
-        static const ScenarioRegistration registration { "NoteReachesThePage", [] {
+        static const ScenarioRegistration noteReachesThePageScenario { "NoteReachesThePage", [] {
             return std::vector<Step> { steps::noteOn (60, 100), steps::waitUntil ("...") };
         } };
 
     The file's name is the scenario's name (tests/editor/harness/scenarios/<name>.cpp): CTest
-    runs each file's scenario as a test of its own. */
+    runs each file's scenario as a test of its own. The registration is named after the scenario
+    too, since the build compiles several scenario files as one unit. */
 struct ScenarioRegistration
 {
     ScenarioRegistration (const juce::String& name, ScenarioRegistry::Factory factory,

@@ -3,7 +3,7 @@
 // The help texts of the SOUND and TECHNIQUES controls sit on their groups (the control with its
 // label), each opening with the control's name; the quoted ones word for word; the help box
 // shows them under the real pointer.
-static const ScenarioRegistration registration { "ControlHelpTexts", [] {
+static const ScenarioRegistration controlHelpTextsScenario { "ControlHelpTexts", [] {
     const auto helpOf = [] (const juce::String& id)
     {
         return controls::element (id) + ".closest('[data-tooltip]').dataset.tooltip";

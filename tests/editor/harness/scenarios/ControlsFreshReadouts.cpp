@@ -1,7 +1,7 @@
 #include "ControlSteps.h"
 
 // A fresh processor's values as the read-outs of the SOUND, TECHNIQUES and EFFECTS tabs show them.
-static const ScenarioRegistration registration { "ControlsFreshReadouts", [] {
+static const ScenarioRegistration controlsFreshReadoutsScenario { "ControlsFreshReadouts", [] {
     std::vector<Step> rows;
 
     const std::pair<const char*, const char*> fresh[] = {

@@ -4,7 +4,7 @@
 
 // The editor opens at its fixed size, its web view fills it, and loading the page asks the
 // resource provider for exactly the six files the page uses, each once.
-static const ScenarioRegistration registration { "EditorOpensAndLoadsItsPage", []
+static const ScenarioRegistration editorOpensAndLoadsItsPageScenario { "EditorOpensAndLoadsItsPage", []
 {
     return std::vector<Step> {
         steps::check ("the editor and its web view are 700 x 450", [] (EditorSession& s)

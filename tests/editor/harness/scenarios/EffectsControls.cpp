@@ -71,7 +71,7 @@ Step typeInto (const juce::String& id, const juce::String& typed, const juce::St
 }
 } // namespace
 
-static const ScenarioRegistration registration { "EffectsControls", [] {
+static const ScenarioRegistration effectsControlsScenario { "EffectsControls", [] {
     std::vector<Step> rows { controls::placeEditorLow(), controls::showTab ("effects") };
 
     const std::tuple<const char*, float, const char*> knobs[] = {

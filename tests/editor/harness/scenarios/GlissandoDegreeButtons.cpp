@@ -3,7 +3,7 @@
 // The custom degree buttons for 12-, 19- and 72-degree tunings: one button per degree, button d
 // on bit (d mod 64) as the engine reads it, the masks the page sends and the processor keeps, the
 // reset on a change of the degree count and the scale rule.
-static const ScenarioRegistration registration { "GlissandoDegreeButtons", [] {
+static const ScenarioRegistration glissandoDegreeButtonsScenario { "GlissandoDegreeButtons", [] {
     using controls::degreeButton;
     const auto allOn = ~std::uint64_t { 0 };
     // The four scale options' texts, "!" marking a disabled one.

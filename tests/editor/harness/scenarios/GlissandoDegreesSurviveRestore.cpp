@@ -3,7 +3,7 @@
 // A host restores a project while the page is open: the tuning's degree count and the degree
 // masks change at once. The page takes the restored masks and sends nothing back, so the plug-in
 // keeps them; a later change of scale size that the masks did not come with still resets them.
-static const ScenarioRegistration registration { "GlissandoDegreesSurviveRestore", [] {
+static const ScenarioRegistration glissandoDegreesSurviveRestoreScenario { "GlissandoDegreesSurviveRestore", [] {
     const auto restoredMask = (std::uint64_t { 0x0000000Au } << 32) | 0x0005A5A5u;
     auto project = std::make_shared<juce::MemoryBlock>();
     auto sentBefore = std::make_shared<int> (0);

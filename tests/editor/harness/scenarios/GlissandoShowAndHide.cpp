@@ -2,7 +2,7 @@
 
 // The glissando groups shown and hidden by their selects: on the select's own change and on a
 // report of its relay (a host or preset change).
-static const ScenarioRegistration registration { "GlissandoShowAndHide", [] {
+static const ScenarioRegistration glissandoShowAndHideScenario { "GlissandoShowAndHide", [] {
     std::vector<Step> rows { controls::showTab ("techniques") };
 
     const auto shown = [] (const char* group, bool expected)

@@ -4,7 +4,7 @@
 // note-on push (velocity with three decimals), the held notes with their tuned frequency while it
 // sounds, and the note-off push. The pushes name the page's global functions, so the scenario
 // records each call on its way into the page's own function and lets the page handle it.
-static const ScenarioRegistration registration { "MidiNoteReachesThePage", []
+static const ScenarioRegistration midiNoteReachesThePageScenario { "MidiNoteReachesThePage", []
 {
     const juce::String recordPushes =
         "typeof window.setNoteActive === 'function' && typeof window.setNoteInactive === 'function'"

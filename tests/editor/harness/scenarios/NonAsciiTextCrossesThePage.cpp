@@ -15,7 +15,7 @@ juce::String call (const juce::String& function, const juce::String& arguments =
 // Text beyond ASCII crosses the web view's pipe whole in both directions: a name the page passes
 // to a native function arrives intact, and the names and choices the plug-in sends back reach
 // the page intact.
-static const ScenarioRegistration registration { "NonAsciiTextCrossesThePage", []
+static const ScenarioRegistration nonAsciiTextCrossesThePageScenario { "NonAsciiTextCrossesThePage", []
 {
     return std::vector<Step> {
         steps::awaitEquals (call ("savePreset", EditorSession::quote (name)), true),

@@ -75,7 +75,7 @@ Step fernAndTabsFor (const juce::String& tab, double fernRight, double opacity)
 }
 } // namespace
 
-static const ScenarioRegistration registration { "PageFrameLayout", [] {
+static const ScenarioRegistration pageFrameLayoutScenario { "PageFrameLayout", [] {
     std::vector<Step> table {
         steps::pageEquals ("typeof window.JuceAPI.getNativeFunction", "function"),
         steps::waitUntil ("document.getElementById('masterVolumeValue').textContent === '0.0 dB'"),

@@ -94,7 +94,7 @@ void expectReopenedWithHelp (EditorSession& s, LaterEditor& later)
 }
 } // namespace
 
-static const ScenarioRegistration registration { "PageHelpSurvivesReopening", [] {
+static const ScenarioRegistration pageHelpSurvivesReopeningScenario { "PageHelpSurvivesReopening", [] {
     auto later = std::make_shared<LaterEditor>();
     std::vector<Step> table {
         steps::click ("#tooltip-toggle"),

@@ -27,7 +27,7 @@ juce::var pageRect (EditorSession& s, const juce::String& selector)
 }
 } // namespace
 
-static const ScenarioRegistration registration { "PageHelpSwitch", [] {
+static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] {
     std::vector<Step> table {
         steps::nativeCalled ("getTooltipsEnabled"),
         steps::check ("the page did not report the switch while loading", [] (EditorSession& s)

@@ -9,7 +9,7 @@ const juce::String readout { "document.getElementById('masterVolumeValue').textC
 const juce::String sliderPosition { "Number(document.getElementById('masterVolume').value)" };
 } // namespace
 
-static const ScenarioRegistration registration { "PageMasterVolume", [] {
+static const ScenarioRegistration pageMasterVolumeScenario { "PageMasterVolume", [] {
     std::vector<Step> table {
         steps::waitUntil (readout + " === '0.0 dB'"),
         steps::clearParameterLog(),

@@ -9,7 +9,7 @@
 namespace
 {
 const juce::String userPreset { "My Warm Sound" };
-const juce::String hostileName { "<img src=x onerror=alert(1)>" };
+const juce::String hostilePresetName { "<img src=x onerror=alert(1)>" };
 
 TavrenAudioProcessor& tavren (EditorSession& s)
 {
@@ -51,7 +51,7 @@ void waitForName (EditorSession& s, const juce::String& name)
 }
 } // namespace
 
-static const ScenarioRegistration registration { "PagePresetBar", [] {
+static const ScenarioRegistration pagePresetBarScenario { "PagePresetBar", [] {
     std::vector<Step> table {
         // Saving makes a preset current; the page must have shown its first name before that.
         steps::nativeCalled ("getCurrentPreset"),
@@ -60,7 +60,7 @@ static const ScenarioRegistration registration { "PagePresetBar", [] {
         {
             bool saved = false;
             s.onMessageThread ([&] { saved = tavren (s).presetManager.savePreset (userPreset)
-                                             && tavren (s).presetManager.savePreset (hostileName); });
+                                             && tavren (s).presetManager.savePreset (hostilePresetName); });
             s.expect (saved, "the presets were not saved");
             s.read ("(window.alertCalls = 0, window.alert = () => { window.alertCalls++; }, true)");
         }),
@@ -105,8 +105,8 @@ static const ScenarioRegistration registration { "PagePresetBar", [] {
         steps::check ("the hostile name, chosen, stays text in the name display", [] (EditorSession& s)
         {
             openList (s);
-            clickRow (s, hostileName);
-            waitForName (s, hostileName);
+            clickRow (s, hostilePresetName);
+            waitForName (s, hostilePresetName);
             s.expect ((int) s.read ("document.querySelectorAll('.preset-browser img').length") == 0, "the name became an element");
             s.expect ((int) s.read ("window.alertCalls") == 0, "a script ran");
         }),

@@ -10,7 +10,7 @@ namespace
 const juce::String shownCount { "document.getElementById('voiceCount').textContent" };
 } // namespace
 
-static const ScenarioRegistration registration { "PageVoiceCount", [] {
+static const ScenarioRegistration pageVoiceCountScenario { "PageVoiceCount", [] {
     std::vector<Step> table {
         steps::waitUntil (shownCount + " === '0'"),
         steps::pageEquals ("document.querySelector('.voice-display').textContent", "Voices: 0/32"),

@@ -48,7 +48,7 @@ const juce::String controls = R"js((function () {
 // The pointer rows of the harness, through the relays and attachments: a real drag moves a host
 // parameter within one gesture, a choice in a select sets a choice parameter, and a host change
 // reaches the page's relay state.
-static const ScenarioRegistration registration { "PointerDrivesTheRelays", []
+static const ScenarioRegistration pointerDrivesTheRelaysScenario { "PointerDrivesTheRelays", []
 {
     return std::vector<Step> {
         steps::waitUntil ("window.JuceAPI.getComboBoxState('technique').properties.choices.length === 4"),

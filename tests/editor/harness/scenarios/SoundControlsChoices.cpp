@@ -2,7 +2,7 @@
 
 // Selects (set by script with a change event, as their menus do), the keyswitch selects and what
 // they do to the processor's keyswitch notes, and the two glissando toggles under real clicks.
-static const ScenarioRegistration registration { "SoundControlsChoices", [] {
+static const ScenarioRegistration soundControlsChoicesScenario { "SoundControlsChoices", [] {
     std::vector<Step> rows;
 
     const std::pair<const char*, int> choices[] = {

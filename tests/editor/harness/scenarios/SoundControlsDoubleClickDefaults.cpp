@@ -1,7 +1,7 @@
 #include "ControlSteps.h"
 
 // A real double-click on a slider puts its parameter back to the layout's default.
-static const ScenarioRegistration registration { "SoundControlsDoubleClickDefaults", [] {
+static const ScenarioRegistration soundControlsDoubleClickDefaultsScenario { "SoundControlsDoubleClickDefaults", [] {
     std::vector<Step> rows;
 
     // id, a value away from the default, the default, the default's read-out

@@ -2,7 +2,7 @@
 
 // Every slider of the SOUND and TECHNIQUES tabs under a real drag: the parameter follows, inside
 // exactly one host gesture; the free section's semitones open none.
-static const ScenarioRegistration registration { "SoundControlsDrag", [] {
+static const ScenarioRegistration soundControlsDragScenario { "SoundControlsDrag", [] {
     std::vector<Step> rows;
     const auto dragRow = [&rows] (const char* id, int dx)
     {

@@ -2,7 +2,7 @@
 
 // Host-side values of every relay-bound control of the SOUND and TECHNIQUES tabs show on the
 // control and in its read-out's format.
-static const ScenarioRegistration registration { "SoundControlsFollowTheHost", [] {
+static const ScenarioRegistration soundControlsFollowTheHostScenario { "SoundControlsFollowTheHost", [] {
     std::vector<Step> rows;
 
     const std::tuple<const char*, float, const char*> sliders[] = {

@@ -95,5 +95,5 @@ std::vector<Step> degreeEdit()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningDegreeEdit", degreeEdit };
+const ScenarioRegistration tuningDegreeEditScenario { "TuningDegreeEdit", degreeEdit };
 } // namespace

@@ -9,7 +9,7 @@ namespace
 using namespace steps;
 using namespace tuningpage;
 
-const juce::String hostileName = "<img src=x onerror=\"window.pwned = 1\">Meantone & <b>1/4</b>";
+const juce::String hostileTuningName = "<img src=x onerror=\"window.pwned = 1\">Meantone & <b>1/4</b>";
 
 juce::File folder()
 {
@@ -67,7 +67,7 @@ Step fileHolds (const juce::String& name, const juce::String& expected)
     });
 }
 
-const juce::String hostileScale = "! hostile.scl\n!\n" + hostileName + "\n7\n!\n100.0\n200.0\n300.0\n"
+const juce::String hostileScale = "! hostile.scl\n!\n" + hostileTuningName + "\n7\n!\n100.0\n200.0\n300.0\n"
                                   "400.0\n500.0\n600.0\n2/1\n";
 const juce::String mapping = "! plain.kbm\n12\n0\n127\n60\n69\n440.0\n12\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n";
 
@@ -85,8 +85,8 @@ std::vector<Step> tuningFiles()
         pageEquals (text ("scale-name"), "12-TET Standard"),
 
         writeFile ("hostile.scl", hostileScale),
-        fileButton ("#load-scl", "Load Scala File", "hostile.scl", "loadScalaFile", 2, hostileName),
-        waitUntil (text ("scale-name") + " === " + EditorSession::quote (hostileName)),
+        fileButton ("#load-scl", "Load Scala File", "hostile.scl", "loadScalaFile", 2, hostileTuningName),
+        waitUntil (text ("scale-name") + " === " + EditorSession::quote (hostileTuningName)),
         pageEquals ("document.getElementById('scale-name').children.length", 0),
         pageEquals ("document.querySelectorAll('img:not(#botanicalOverlay)').length", 0),
         pageEquals ("typeof window.pwned", "undefined"),
@@ -96,7 +96,7 @@ std::vector<Step> tuningFiles()
 
         writeFile ("plain.kbm", mapping),
         fileButton ("#load-kbm", "Load Keyboard Mapping", "plain.kbm", "loadKBMFile", 1, true),
-        pageEquals (text ("scale-name"), hostileName),
+        pageEquals (text ("scale-name"), hostileTuningName),
         fileButton ("#save-kbm", "Save Keyboard Mapping", "mapped.kbm", "saveKBMFile", 1, "mapped.kbm"),
         fileHolds ("mapped.kbm", "\r\n440.000000\r\n"),
         fileButton ("#save-scl", "Save Scala File", "again.scl", "saveScalaFile", 2, "again.scl"),
@@ -114,5 +114,5 @@ std::vector<Step> tuningFiles()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningFiles", tuningFiles };
+const ScenarioRegistration tuningFilesScenario { "TuningFiles", tuningFiles };
 } // namespace

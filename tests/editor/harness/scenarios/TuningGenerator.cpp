@@ -79,5 +79,5 @@ std::vector<Step> generator()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningGenerator", generator };
+const ScenarioRegistration tuningGeneratorScenario { "TuningGenerator", generator };
 } // namespace

@@ -58,5 +58,5 @@ std::vector<Step> intervalList()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningIntervalList", intervalList };
+const ScenarioRegistration tuningIntervalListScenario { "TuningIntervalList", intervalList };
 } // namespace

@@ -82,5 +82,5 @@ std::vector<Step> knobAndStretch()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningKnobAndStretch", knobAndStretch };
+const ScenarioRegistration tuningKnobAndStretchScenario { "TuningKnobAndStretch", knobAndStretch };
 } // namespace

@@ -109,5 +109,5 @@ std::vector<Step> library()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningLibrary", library };
+const ScenarioRegistration tuningLibraryScenario { "TuningLibrary", library };
 } // namespace

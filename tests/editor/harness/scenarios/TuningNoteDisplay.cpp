@@ -142,5 +142,5 @@ std::vector<Step> noteDisplay()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningNoteDisplay", noteDisplay };
+const ScenarioRegistration tuningNoteDisplayScenario { "TuningNoteDisplay", noteDisplay };
 } // namespace

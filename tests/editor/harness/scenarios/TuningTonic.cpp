@@ -67,5 +67,5 @@ std::vector<Step> tonic()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningTonic", tonic };
+const ScenarioRegistration tuningTonicScenario { "TuningTonic", tonic };
 } // namespace

@@ -88,5 +88,5 @@ std::vector<Step> tuningViews()
     return rows;
 }
 
-const ScenarioRegistration registration { "TuningViews", tuningViews };
+const ScenarioRegistration tuningViewsScenario { "TuningViews", tuningViews };
 } // namespace

@@ -18,7 +18,7 @@ Step voiceCountBecomes (int expected)
 
 // A page call of a native function travels the bridge and resolves its promise with the
 // processor's answer: no voice at first, one while a MIDI note is held.
-static const ScenarioRegistration registration { "VoiceCountThroughTheBridge", []
+static const ScenarioRegistration voiceCountThroughTheBridgeScenario { "VoiceCountThroughTheBridge", []
 {
     return std::vector<Step> {
         steps::awaitEquals (voiceCount, 0),

@@ -22,7 +22,7 @@ int distinctColours (const juce::Image& image)
 // The built VST3, loaded through JUCE's VST3 hosting as a host loads it, opens its editor, and
 // the editor's web view paints the page. The plug-in's page cannot be read from outside its
 // binary, so what the screen shows is the evidence.
-static const ScenarioRegistration registration { "Vst3EditorShowsItsPage", []
+static const ScenarioRegistration vst3EditorShowsItsPageScenario { "Vst3EditorShowsItsPage", []
 {
     return std::vector<Step> {
         steps::check ("the hosted editor is 700 x 450", [] (EditorSession& s)
