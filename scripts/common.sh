@@ -1,9 +1,7 @@
 # Shared by build.sh and test.sh.
 
-# JUCE builds its juceaide tool in every build folder during configure, with debug info: let ccache
-# share those objects across folders, and let that nested build use every core.
+# Build folders in different clones share ccache's objects.
 export CCACHE_NOHASHDIR=true
-export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
 
 build_jobs() {
   local n

@@ -12,24 +12,20 @@ timed setup bash scripts/setup.sh
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
 run_ctest build/release
 
-# The sanitizer builds reuse the juceaide tool that the release build made while it configured.
-juceaide=$PWD/build/release/juce/tools/extras/Build/juceaide/juceaide_artefacts/Debug/juceaide
-
 # The web-view scenarios spend most of their time waiting on a page: they run beside the next
 # build, which yields the processor to them.
 run_beside build/web-scenarios.log run_web_scenarios build/release
 
 # One clang build holds the address sanitizer's tests and the fuzz targets.
 configure_and_build --yield build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=address \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAVREN_JUCEAIDE="$juceaide"
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 finish_beside
 ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" run_ctest build/asan
 
 # Each fuzzer takes one core for its time, beside the thread sanitizer build.
 run_beside build/fuzzers.log run_fuzzers build/asan 60
-configure_and_build --yield build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=thread \
-  -DTAVREN_JUCEAIDE="$juceaide"
+configure_and_build --yield build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZER=thread
 finish_beside
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ThreadSanitizer.supp" \
   run_ctest build/tsan
