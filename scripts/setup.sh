@@ -9,7 +9,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libasound2-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev
   libxinerama-dev libxrandr-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libstk-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev libstk-dev libjack-jackd2-dev xvfb xauth
   liblilv-dev lv2-dev sordi
   clang libclang-rt-14-dev
   patch
