@@ -58,3 +58,37 @@ static void BM_BodyStereoBlock (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (BM_BodyStereoBlock);
+
+// The same sixteen unison voices as the synthesiser drives them: each renders its block in
+// stretches of 256 samples and hands each stretch to its routes at once.
+static void BM_SympatheticSixteenVoiceStretches (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    SympatheticResonanceEngine engine;
+    engine.prepare (48000.0);
+    const auto gut = StringMaterial::fromType (MaterialType::Gut);
+    std::vector<int> slots;
+
+    for (int v = 0; v < SympatheticResonanceEngine::numSlots; ++v)
+        slots.push_back (engine.claimSlot (v, 220.0, gut));
+
+    engine.rebuildRouting();
+    juce::Random random (5);
+    std::vector<float> input (blockSize), resonance (blockSize);
+
+    for (auto& x : input)
+        x = random.nextFloat() - 0.5f;
+
+    constexpr int stretch = 256;
+
+    for (auto _ : state)
+        for (int start = 0; start < blockSize; start += stretch)
+            for (auto slot : slots)
+            {
+                engine.processVoiceBlock (slot, input.data() + start, resonance.data() + start, stretch);
+                benchmark::DoNotOptimize (resonance.data());
+            }
+
+    state.SetItemsProcessed (state.iterations() * blockSize * (int64_t) slots.size());
+}
+BENCHMARK (BM_SympatheticSixteenVoiceStretches);
