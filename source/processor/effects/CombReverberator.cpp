@@ -1,5 +1,6 @@
 #include "processor/effects/CombReverberator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -94,28 +95,57 @@ void CombReverberator::setParameters (const Parameters& p) noexcept
     feedback.setTargetValue (frozen ? 1.0f : p.roomSize * 0.28f + 0.7f);
 }
 
-float CombReverberator::Channel::process (float input, float damp, float feedbackLevel) noexcept
+// A stretch at a time, four combs side by side so that their damping recursions overlap; each
+// sample's comb outputs are still summed in comb order, and every filter sees its samples in
+// order, so nothing changes but the speed.
+void CombReverberator::Channel::process (const float* input, const Settings* settings, float* output,
+                                         int numSamples) noexcept
 {
-    auto output = 0.0f;
+    static_assert (numCombs % 4 == 0);
+    std::fill (output, output + numSamples, 0.0f);
 
-    for (size_t j = 0; j < (size_t) numCombs; ++j)
+    for (size_t first = 0; first < (size_t) numCombs; first += 4)
     {
-        auto& ring = combs[j];
-        const auto delayed = ring.data[ring.index];
-        last[j] = undenormalised ((delayed * (1.0f - damp)) + (last[j] * damp));
-        ring.data[ring.index] = undenormalised (input + (last[j] * feedbackLevel));
-        ring.index = ring.index + 1 < ring.size ? ring.index + 1 : 0;
-        output += delayed;
+        std::array<Ring, 4> ring { combs[first], combs[first + 1], combs[first + 2], combs[first + 3] };
+        std::array<float, 4> memory { last[first], last[first + 1], last[first + 2], last[first + 3] };
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto damp = settings[i].damp;
+            const auto feedbackLevel = settings[i].feedback;
+            std::array<float, 4> delayed;
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                delayed[k] = ring[k].data[ring[k].index];
+                memory[k] = undenormalised ((delayed[k] * (1.0f - damp)) + (memory[k] * damp));
+                ring[k].data[ring[k].index] = undenormalised (input[i] + (memory[k] * feedbackLevel));
+                ring[k].index = ring[k].index + 1 < ring[k].size ? ring[k].index + 1 : 0;
+            }
+
+            output[i] = (((output[i] + delayed[0]) + delayed[1]) + delayed[2]) + delayed[3];
+        }
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            combs[first + k].index = ring[k].index;
+            last[first + k] = memory[k];
+        }
     }
 
-    for (auto& ring : allPasses)
+    for (auto& allPass : allPasses)
     {
-        const auto delayed = ring.data[ring.index];
-        ring.advance (undenormalised (output + (delayed * 0.5f)));
-        output = delayed - output;
-    }
+        auto ring = allPass;
 
-    return output;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto delayed = ring.data[ring.index];
+            ring.advance (undenormalised (output[i] + (delayed * 0.5f)));
+            output[i] = delayed - output[i];
+        }
+
+        allPass.index = ring.index;
+    }
 }
 
 void CombReverberator::processStereo (float* left, float* right, int numSamples) noexcept
@@ -171,25 +201,39 @@ void CombReverberator::process (float* left, float* right, int numSamples) noexc
 template <bool stereo, typename NextSettings>
 void CombReverberator::run (float* left, float* right, int numSamples, NextSettings&& next) noexcept
 {
-    auto& l = channels[0];
-    auto& r = channels[1];
+    constexpr int stretch = 128;
+    std::array<Settings, stretch> settings;
+    std::array<float, stretch> input, outL, outR;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        const auto s = next();
+        const auto length = std::min (stretch, numSamples - start);
+        auto* l = left + start;
+        auto* r = right + start;
+
+        for (int i = 0; i < length; ++i)
+        {
+            settings[(size_t) i] = next();
+            input[(size_t) i] = stereo ? (l[i] + r[i]) * gain : l[i] * gain;
+        }
+
+        channels[0].process (input.data(), settings.data(), outL.data(), length);
 
         if constexpr (stereo)
         {
-            const auto input = (left[i] + right[i]) * gain;
-            const auto outL = l.process (input, s.damp, s.feedback);
-            const auto outR = r.process (input, s.damp, s.feedback);
-            left[i] = outL * s.wet1 + outR * s.wet2 + left[i] * s.dry;
-            right[i] = outR * s.wet1 + outL * s.wet2 + right[i] * s.dry;
+            channels[1].process (input.data(), settings.data(), outR.data(), length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto& s = settings[(size_t) i];
+                l[i] = outL[(size_t) i] * s.wet1 + outR[(size_t) i] * s.wet2 + l[i] * s.dry;
+                r[i] = outR[(size_t) i] * s.wet1 + outL[(size_t) i] * s.wet2 + r[i] * s.dry;
+            }
         }
         else
         {
-            const auto output = l.process (left[i] * gain, s.damp, s.feedback);
-            left[i] = output * s.wet1 + left[i] * s.dry;
+            for (int i = 0; i < length; ++i)
+                l[i] = outL[(size_t) i] * settings[(size_t) i].wet1 + l[i] * settings[(size_t) i].dry;
         }
     }
 }

@@ -63,19 +63,19 @@ private:
         }
     };
 
+    /** The gliding settings of one sample. */
+    struct Settings
+    {
+        float damp, feedback, dry, wet1, wet2;
+    };
+
     struct Channel
     {
         std::array<Ring, numCombs> combs;
         std::array<float, numCombs> last {};
         std::array<Ring, numAllPasses> allPasses;
 
-        float process (float input, float damp, float feedback) noexcept;
-    };
-
-    /** The gliding settings of one sample. */
-    struct Settings
-    {
-        float damp, feedback, dry, wet1, wet2;
+        void process (const float* input, const Settings* settings, float* output, int numSamples) noexcept;
     };
 
     template <bool stereo, typename NextSettings>
