@@ -33,6 +33,10 @@ public:
 
     CombReverberator();
 
+    // The rings point into the storage.
+    CombReverberator (const CombReverberator&) = delete;
+    CombReverberator& operator= (const CombReverberator&) = delete;
+
     /** Sizes and clears every filter for the rate and starts the settings where they are. */
     void prepare (double sampleRate);
 

@@ -81,7 +81,7 @@ public:
 
 private:
     /** The sample pushed whole + k pushes before the last one. */
-    float tap (int k) const noexcept { return data[(size_t) ((write - whole - k) & mask)]; }
+    float tap (int k) const noexcept { return data[(size_t) ((unsigned) (write - whole - k) & (unsigned) mask)]; }
 
     std::vector<float> data = std::vector<float> (4, 0.0f);
     int mask = 3;
