@@ -203,7 +203,11 @@ void TavrenAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const 
         sympatheticEngine.rebuildRouting();
         filterKeyswitches (hostMidi, sliceStart, sliceStart + buffer.getNumSamples(), hostBlockLength);
         updateGlissandoMode();
-        synth.renderBlock (buffer, filteredMidi);
+        // The body resonance runs on the first channel and copies it into the others, so the
+        // voices need to write that one only.
+        juce::AudioBuffer<float> firstChannel (buffer.getArrayOfWritePointers(), juce::jmin (1, buffer.getNumChannels()),
+                                               buffer.getNumSamples());
+        synth.renderBlock (firstChannel, filteredMidi);
         applyStringCrosstalk (buffer);
     }
 

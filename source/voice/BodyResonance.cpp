@@ -20,8 +20,8 @@ constexpr std::array<Wood, 4> woods { {
 
 BodyResonance::BodyResonance()
 {
-    // The filters start first order; designing before the first reset gives them their final
-    // order here, so the audio thread never re-sizes their state.
+    // The coefficient objects start first order; designing here gives them their final size, so
+    // the audio thread never re-sizes them.
     updateFilterCoefficients();
     resetFilters();
 }
@@ -71,21 +71,37 @@ void BodyResonance::setModeSpread (float newSpread)
     }
 }
 
-float BodyResonance::processSample (float input) noexcept
+float BodyResonance::ModeLanes::process (float input) noexcept
 {
-    if (needsUpdate)
+    auto sum = 0.0f;
+
+    for (size_t i = 0; i < (size_t) numModes; ++i)
     {
-        bodySize = targetBodySize;
-        woodType = targetWoodType;
-        modeSpread = targetModeSpread;
-        updateFilterCoefficients();
-        needsUpdate = false;
+        const auto output = (b0[i] * input) + state1[i];
+        state1[i] = (b1[i] * input) - (a1[i] * output) + state2[i];
+        state2[i] = (b2[i] * input) - (a2[i] * output);
+        sum += gain[i] * output;
     }
 
-    float sum = 0.0f;
+    return sum;
+}
 
-    for (int i = 0; i < numModes; ++i)
-        sum += modeGains[(size_t) i] * modeFilters[(size_t) i].processSample (input);
+void BodyResonance::applyPendingDesign() noexcept
+{
+    if (! needsUpdate)
+        return;
+
+    bodySize = targetBodySize;
+    woodType = targetWoodType;
+    modeSpread = targetModeSpread;
+    updateFilterCoefficients();
+    needsUpdate = false;
+}
+
+float BodyResonance::processSample (float input) noexcept
+{
+    applyPendingDesign();
+    const auto sum = lanes.process (input);
 
     // The filters keep running at amount 0 so that raising it later continues their state,
     // but the dry signal then passes untouched.
@@ -102,10 +118,25 @@ void BodyResonance::process (juce::AudioBuffer<float>& buffer) noexcept
     if (numSamples <= 0 || buffer.getNumChannels() <= 0)
         return;
 
+    applyPendingDesign();
     auto* channel = buffer.getWritePointer (0);
+    auto modes = lanes;
 
-    for (int i = 0; i < numSamples; ++i)
-        channel[i] = processSample (channel[i]);
+    if (mix <= 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            modes.process (channel[i]);
+    }
+    else
+    {
+        const auto dryGain = 1.0f - 0.6f * mix;
+        const auto wetGain = 0.7f * mix;
+
+        for (int i = 0; i < numSamples; ++i)
+            channel[i] = dryGain * channel[i] + wetGain * modes.process (channel[i]);
+    }
+
+    lanes = modes;
 
     for (int ch = 1; ch < buffer.getNumChannels(); ++ch)
         buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
@@ -113,7 +144,7 @@ void BodyResonance::process (juce::AudioBuffer<float>& buffer) noexcept
 
 const juce::dsp::IIR::Coefficients<float>& BodyResonance::getModeCoefficients (int mode) const noexcept
 {
-    return *modeFilters[(size_t) juce::jlimit (0, numModes - 1, mode)].coefficients;
+    return modeCoefficients[(size_t) juce::jlimit (0, numModes - 1, mode)];
 }
 
 float BodyResonance::getModeGain (int mode) const noexcept
@@ -132,15 +163,22 @@ void BodyResonance::updateFilterCoefficients() noexcept
         auto frequency = sizeFactor * BASE_FREQUENCIES[(size_t) i] * (1.0f + (float) (i - 2) * modeSpread * 0.15f);
         frequency = juce::jmax (20.0f, juce::jmin (frequency, upperBound));
 
-        *modeFilters[(size_t) i].coefficients =
-            juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (sampleRate, frequency, wood.q, wood.peakGain);
-
+        auto& coefficients = modeCoefficients[(size_t) i];
+        coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (sampleRate, frequency, wood.q, wood.peakGain);
         modeGains[(size_t) i] = (1.0f - 0.15f * (float) i) * wood.modeFactors[(size_t) i];
+
+        const auto* c = coefficients.getRawCoefficients();
+        lanes.b0[(size_t) i] = c[0];
+        lanes.b1[(size_t) i] = c[1];
+        lanes.b2[(size_t) i] = c[2];
+        lanes.a1[(size_t) i] = c[3];
+        lanes.a2[(size_t) i] = c[4];
+        lanes.gain[(size_t) i] = modeGains[(size_t) i];
     }
 }
 
 void BodyResonance::resetFilters() noexcept
 {
-    for (auto& filter : modeFilters)
-        filter.reset();
+    lanes.state1 = {};
+    lanes.state2 = {};
 }

@@ -16,6 +16,9 @@
     coefficient objects and every filter holds its final order from construction on, so nothing
     here allocates once constructed.
 
+    The five modes run side by side as plain sections in the same transposed form, with the same
+    operations in the same order, as juce's IIR filter, whose coefficient objects keep the designs.
+
     Used on the audio thread and in prepare only; no lock.
 */
 class BodyResonance
@@ -52,11 +55,23 @@ public:
     float getModeGain (int mode) const noexcept;
 
 private:
+    /** The modes' coefficients and states, one lane per mode. */
+    struct ModeLanes
+    {
+        using Lanes = std::array<float, numModes>;
+        Lanes b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, gain {};
+        Lanes state1 {}, state2 {};
+
+        float process (float input) noexcept;
+    };
+
+    void applyPendingDesign() noexcept;
     void updateFilterCoefficients() noexcept;
     void resetFilters() noexcept;
 
-    std::array<juce::dsp::IIR::Filter<float>, numModes> modeFilters;
+    std::array<juce::dsp::IIR::Coefficients<float>, numModes> modeCoefficients;
     std::array<float, numModes> modeGains {};
+    ModeLanes lanes;
     double sampleRate = 44100.0;
     float mix = 0.6f;
     float bodySize = 0.5f;

@@ -1,5 +1,6 @@
 #include "voice/SympatheticResonance.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace
@@ -171,7 +172,7 @@ void SympatheticResonanceEngine::processVoiceBlock (int slot, const float* voice
 {
     std::fill (resonance, resonance + numSamples, 0.0f);
 
-    if (slot < 0 || slot >= numSlots || ! (amount > 0.0f))
+    if (slot < 0 || slot >= numSlots || ! (amount > 0.0f) || numSamples <= 0)
         return;
 
     const auto& list = routingBanks[(size_t) activeBank][(size_t) slot];
@@ -179,6 +180,8 @@ void SympatheticResonanceEngine::processVoiceBlock (int slot, const float* voice
     std::array<const float*, maxRoutes + 1> coefficients {};
     std::array<float, maxRoutes + 1> gains {}, decays {};
     auto numRoutes = 0;
+    auto allQuiet = true;
+    auto loudestGrowth = 0.0f;
 
     for (int k = 0; k < list.count; ++k)
     {
@@ -188,81 +191,149 @@ void SympatheticResonanceEngine::processVoiceBlock (int slot, const float* voice
         if (! target.active)
             continue;
 
-        routes[(size_t) numRoutes] = &resonators[(size_t) slot][(size_t) entry.targetSlot];
+        auto* route = &resonators[(size_t) slot][(size_t) entry.targetSlot];
+        routes[(size_t) numRoutes] = route;
         coefficients[(size_t) numRoutes] = target.coefficients->getRawCoefficients();
         gains[(size_t) numRoutes] = getRouteGain (entry);
         decays[(size_t) numRoutes] = target.decay;
+        allQuiet = allQuiet && route->isQuiet();
+        loudestGrowth = std::max (loudestGrowth, std::abs (gains[(size_t) numRoutes]) / (1.0f - target.decay));
         ++numRoutes;
     }
 
     if (numRoutes == 0)
         return;
 
-    const auto run = [&] (auto lanes)
+    // Rung-out routes driven by a (nearly) silent string stay below the quiet level throughout:
+    // the energy of a leaky sum never exceeds its input's peak times gain / (1 - decay).
+    if (allQuiet)
     {
-        runRoutes<decltype (lanes)::value> (routes.data(), coefficients.data(), gains.data(), decays.data(), numRoutes,
-                                             voiceSamples, resonance, numSamples);
+        const auto range = juce::FloatVectorOperations::findMinAndMax (voiceSamples, numSamples);
+        const auto peak = std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
+
+        if (peak * loudestGrowth < quietLevel)
+        {
+            for (int k = 0; k < numRoutes; ++k)
+                *routes[(size_t) k] = {};
+
+            return;
+        }
+    }
+
+    const auto run = [&] (auto registers)
+    {
+        runRoutes<decltype (registers)::value> (routes.data(), coefficients.data(), gains.data(), decays.data(),
+                                                numRoutes, voiceSamples, resonance, numSamples);
     };
 
-    if (numRoutes <= 4)       run (std::integral_constant<int, 4>());
-    else if (numRoutes <= 8)  run (std::integral_constant<int, 8>());
-    else if (numRoutes <= 12) run (std::integral_constant<int, 12>());
-    else                      run (std::integral_constant<int, 16>());
+    constexpr auto width = (int) Lanes::SIMDNumElements;
+    static_assert ((maxRoutes + width) / width * width >= maxRoutes);
+
+    if (numRoutes <= width)          run (std::integral_constant<int, 1>());
+    else if (numRoutes <= 2 * width) run (std::integral_constant<int, 2>());
+    else if (numRoutes <= 3 * width) run (std::integral_constant<int, 3>());
+    else                             run (std::integral_constant<int, (maxRoutes + width) / width>());
+
+    // Within +-0.1 the clip leaves the sum as it is; most blocks never leave that range.
+    if (numSamples >= 16)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (resonance, numSamples);
+
+        if (! (range.getStart() < -0.1f || range.getEnd() > 0.1f))
+            return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
         resonance[i] = softClip (resonance[i]);
 }
 
-template <int numLanes>
+bool SympatheticResonanceEngine::RouteResonator::isQuiet() const noexcept
+{
+    return std::abs (energy) < quietLevel && std::abs (energy1) < quietLevel && std::abs (energy2) < quietLevel
+        && std::abs (output1) < quietLevel && std::abs (output2) < quietLevel;
+}
+
+template <int numRegisters>
 void SympatheticResonanceEngine::runRoutes (RouteResonator* const* routes, const float* const* coefficients,
                                             const float* gains, const float* decays, int numRoutes,
                                             const float* voiceSamples, float* sum, int numSamples) noexcept
 {
-    static_assert (numLanes <= maxRoutes + 1);
-    using Lanes = std::array<float, (size_t) numLanes>;
-    const auto used = (size_t) numRoutes;
+    constexpr auto width = Lanes::SIMDNumElements;
+    constexpr auto numLanes = (size_t) numRegisters * width;
+    using Values = std::array<float, numLanes>;
+    using Registers = std::array<Lanes, (size_t) numRegisters>;
 
-    // Unused lanes run with zero coefficients and are never added.
-    Lanes energy {}, state1 {}, state2 {}, gain {}, decay {}, b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+    // Unused lanes run with zero coefficients and add nothing.
+    alignas (Lanes::SIMDRegisterSize) Values energyIn {}, energy1In {}, energy2In {}, output1In {}, output2In {},
+        gainIn {}, decayIn {}, b0In {}, b1In {}, b2In {}, a1In {}, a2In {};
 
-    for (size_t k = 0; k < used; ++k)
+    for (size_t k = 0; k < (size_t) numRoutes; ++k)
     {
         const auto* c = coefficients[k];
-        energy[k] = routes[k]->energy;
-        state1[k] = routes[k]->state1;
-        state2[k] = routes[k]->state2;
-        gain[k] = gains[k];
-        decay[k] = decays[k];
-        b0[k] = c[0];
-        b1[k] = c[1];
-        b2[k] = c[2];
-        a1[k] = c[3];
-        a2[k] = c[4];
+        const auto& route = *routes[k];
+        energyIn[k] = route.energy;
+        energy1In[k] = route.energy1;
+        energy2In[k] = route.energy2;
+        output1In[k] = route.output1;
+        output2In[k] = route.output2;
+        gainIn[k] = gains[k];
+        decayIn[k] = decays[k];
+        b0In[k] = c[0];
+        b1In[k] = c[1];
+        b2In[k] = c[2];
+        a1In[k] = c[3];
+        a2In[k] = c[4];
     }
+
+    const auto load = [] (const Values& values)
+    {
+        Registers registers;
+
+        for (size_t r = 0; r < registers.size(); ++r)
+            registers[r] = Lanes::fromRawArray (values.data() + r * width);
+
+        return registers;
+    };
+
+    auto energy = load (energyIn), energy1 = load (energy1In), energy2 = load (energy2In);
+    auto output1 = load (output1In), output2 = load (output2In);
+    const auto gain = load (gainIn), decay = load (decayIn);
+    const auto b0 = load (b0In), b1 = load (b1In), b2 = load (b2In), a1 = load (a1In), a2 = load (a2In);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = voiceSamples[i];
-        Lanes out;
+        const auto x = Lanes::expand (voiceSamples[i]);
+        auto total = Lanes::expand (0.0f);
 
-        for (size_t k = 0; k < (size_t) numLanes; ++k)
+        for (size_t r = 0; r < (size_t) numRegisters; ++r)
         {
-            energy[k] = gain[k] * x + decay[k] * energy[k];
-            out[k] = (b0[k] * energy[k]) + state1[k];
-            state1[k] = (b1[k] * energy[k]) - (a1[k] * out[k]) + state2[k];
-            state2[k] = (b2[k] * energy[k]) - (a2[k] * out[k]);
+            energy[r] = gain[r] * x + decay[r] * energy[r];
+            const auto feedForward = b0[r] * energy[r] + b1[r] * energy1[r] + b2[r] * energy2[r] - a2[r] * output2[r];
+            const auto output = feedForward - a1[r] * output1[r];
+            energy2[r] = energy1[r];
+            energy1[r] = energy[r];
+            output2[r] = output1[r];
+            output1[r] = output;
+            total = total + output;
         }
 
-        auto total = sum[i];
-
-        for (size_t k = 0; k < used; ++k)
-            total += out[k];
-
-        sum[i] = total;
+        sum[i] += total.sum();
     }
 
-    for (size_t k = 0; k < used; ++k)
-        *routes[k] = { energy[k], state1[k], state2[k] };
+    const auto store = [] (const Registers& registers, Values& values)
+    {
+        for (size_t r = 0; r < registers.size(); ++r)
+            registers[r].copyToRawArray (values.data() + r * width);
+    };
+
+    store (energy, energyIn);
+    store (energy1, energy1In);
+    store (energy2, energy2In);
+    store (output1, output1In);
+    store (output2, output2In);
+
+    for (size_t k = 0; k < (size_t) numRoutes; ++k)
+        *routes[k] = { energyIn[k], energy1In[k], energy2In[k], output1In[k], output2In[k] };
 }
 
 int SympatheticResonanceEngine::findSlotForVoice (int voiceId) const noexcept
@@ -309,7 +380,10 @@ void SympatheticResonanceEngine::designResonatorFilter (int slot, double frequen
 void SympatheticResonanceEngine::clearRoutesInto (int slot) noexcept
 {
     for (auto& row : resonators)
-        row[(size_t) slot].state1 = row[(size_t) slot].state2 = 0.0f;
+    {
+        auto& route = row[(size_t) slot];
+        route.energy1 = route.energy2 = route.output1 = route.output2 = 0.0f;
+    }
 }
 
 void SympatheticResonanceEngine::clearRoutesTouching (int slot) noexcept

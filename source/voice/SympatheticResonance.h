@@ -19,9 +19,10 @@
     band-pass coefficients are designed once per target slot and shared by the routes into it.
     That way every resonator advances exactly once per sample however many voices excite the same
     string, and it keeps its phase across block and MIDI-event boundaries. A voice drives its
-    routes a block at a time, all of them side by side in lanes of four, so that their recursions
-    overlap instead of waiting on one another; each route is added to the sum in list order, as
-    one sample at a time would add it.
+    routes a block at a time, all of them side by side in SIMD lanes. The band-pass runs in
+    direct form, so that a sample waits on the previous output through one multiply and one
+    subtraction only. A voice that is all but silent while its routes have rung out skips them:
+    what they would add lies far below anything audible, and they restart from rest.
 
     Route gains are stored without the sympathetic amount, which is applied when the route is
     used: the resonance follows an automated amount exactly, however slowly it moves.
@@ -107,15 +108,23 @@ public:
     bool isRoutingDirty() const noexcept                           { return routingDirty; }
 
 private:
-    /** The energy and the band-pass state (transposed form, as juce's IIR filter runs it) of
-        one route; the coefficients are the target slot's. */
+    using Lanes = juce::dsp::SIMDRegister<float>;
+
+    /** Route values below this are taken as rung out (about -180 dB). */
+    static constexpr float quietLevel = 1.0e-9f;
+
+    /** The energy and the band-pass memory (its last two inputs and outputs) of one route; the
+        coefficients are the target slot's. */
     struct RouteResonator
     {
         float energy = 0.0f;
-        float state1 = 0.0f, state2 = 0.0f;
+        float energy1 = 0.0f, energy2 = 0.0f;
+        float output1 = 0.0f, output2 = 0.0f;
+
+        bool isQuiet() const noexcept;
     };
 
-    template <int numLanes>
+    template <int numRegisters>
     void runRoutes (RouteResonator* const* routes, const float* const* coefficients, const float* gains,
                     const float* decays, int numRoutes, const float* voiceSamples, float* sum,
                     int numSamples) noexcept;

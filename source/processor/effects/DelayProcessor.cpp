@@ -7,18 +7,13 @@ void DelayProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     const auto usable = chunker.prepare (spec);
     sampleRate = (float) usable.sampleRate;
 
-    // Each line and filter carries one channel of the echo.
-    auto mono = usable;
-    mono.numChannels = 1;
-
     for (auto* line : { &delayLineLeft, &delayLineRight })
-        line->prepare (mono);
+        line->prepare (maximumDelaySamples, DelayRing::Interpolation::lagrange);
 
     for (auto* filter : { &feedbackFilterLeft, &feedbackFilterRight })
     {
-        filter->prepare (mono);
-        filter->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        filter->setCutoffFrequency (juce::jmin (feedbackCutoffHz, 0.45f * sampleRate));
+        filter->reset();
+        filter->setCutoff (juce::jmin (feedbackCutoffHz, 0.45f * sampleRate), usable.sampleRate);
     }
 
     dryWetMixer.prepare (usable);
@@ -26,6 +21,25 @@ void DelayProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     // The lines were just emptied; a stale feedback sample would put a click into them.
     feedbackSamples = {};
+}
+
+// The design and the step are juce's, in the same precisions and order.
+void DelayProcessor::FeedbackLowPass::setCutoff (float frequency, double sampleRate) noexcept
+{
+    const auto resonance = static_cast<float> (1.0 / std::sqrt (2.0));
+    g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * frequency / sampleRate));
+    r2 = static_cast<float> (1.0 / resonance);
+    h = static_cast<float> (1.0 / (1.0 + r2 * g + g * g));
+}
+
+float DelayProcessor::FeedbackLowPass::process (float input) noexcept
+{
+    const auto highPass = h * (input - state1 * (g + r2) - state2);
+    const auto bandPass = highPass * g + state1;
+    state1 = highPass * g + bandPass;
+    const auto lowPass = bandPass * g + state2;
+    state2 = bandPass * g + lowPass;
+    return lowPass;
 }
 
 void DelayProcessor::reset() noexcept
@@ -80,14 +94,16 @@ void DelayProcessor::processChunk (const juce::dsp::AudioBlock<float>& block) no
         const auto inLeft = left[i];
         const auto inRight = right[i];
 
-        delayLineLeft.pushSample (0, inLeft + feedback * feedbackSamples[crossed ? 1 : 0]);
-        delayLineRight.pushSample (0, inRight + feedback * feedbackSamples[crossed ? 0 : 1]);
+        delayLineLeft.push (inLeft + feedback * feedbackSamples[crossed ? 1 : 0]);
+        delayLineRight.push (inRight + feedback * feedbackSamples[crossed ? 0 : 1]);
 
-        const auto echoLeft = delayLineLeft.popSample (0);
-        const auto echoRight = delayLineRight.popSample (0);
+        const auto echoLeft = delayLineLeft.readLagrange();
+        const auto echoRight = delayLineRight.readLagrange();
+        delayLineLeft.advance();
+        delayLineRight.advance();
 
-        feedbackSamples[0] = feedbackFilterLeft.processSample (0, echoLeft);
-        feedbackSamples[1] = feedbackFilterRight.processSample (0, echoRight);
+        feedbackSamples[0] = feedbackFilterLeft.process (echoLeft);
+        feedbackSamples[1] = feedbackFilterRight.process (echoRight);
 
         left[i] = echoLeft;
         right[i] = echoRight;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/effects/BlockChunker.h"
+#include "processor/effects/DelayRing.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -16,6 +17,9 @@
     Settings are pushed once per block with setParameters and are constant within it (the dry/wet
     balance is smoothed by juce's mixer). A block whose mix is at or below 0.001 is left alone and
     the lines keep what they held. Time is bounded to the lines' 192000 samples (2 s up to 96 kHz).
+
+    The lines are DelayRings and the feedback low-pass is juce's state-variable filter written out
+    for the loop, each rendering what juce's own line and filter render.
 
     Used on the audio thread and in prepare only; no lock. Nothing allocates after prepare.
 */
@@ -43,14 +47,24 @@ public:
     float getDelayInSamples() const noexcept;
 
 private:
+    /** juce's topology-preserving state-variable low-pass at its default resonance, one state per
+        channel. */
+    struct FeedbackLowPass
+    {
+        float g = 0.0f, h = 0.0f, r2 = 0.0f;
+        float state1 = 0.0f, state2 = 0.0f;
+
+        void setCutoff (float frequency, double sampleRate) noexcept;
+        void reset() noexcept { state1 = state2 = 0.0f; }
+        float process (float input) noexcept;
+    };
+
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
-
-    Line delayLineLeft { maximumDelaySamples };
-    Line delayLineRight { maximumDelaySamples };
-    juce::dsp::StateVariableTPTFilter<float> feedbackFilterLeft;
-    juce::dsp::StateVariableTPTFilter<float> feedbackFilterRight;
+    DelayRing delayLineLeft;
+    DelayRing delayLineRight;
+    FeedbackLowPass feedbackFilterLeft;
+    FeedbackLowPass feedbackFilterRight;
     juce::dsp::DryWetMixer<float> dryWetMixer;
     float delaySamples = 0.0f;
     float feedback = 0.3f;

@@ -19,12 +19,9 @@ void EQProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto usable = chunker.prepare (spec);
     sampleRate = (float) usable.sampleRate;
+    channelStates.assign (usable.numChannels, BandStates {});
 
-    // Every band's shared coefficients start as a second-order set, so the filters made here keep
-    // their order for good.
-    for (auto* band : { &lowShelf, &midPeak, &highShelf })
-        band->prepare (usable);
-
+    // The first designs give the coefficient objects their storage, so no later one allocates.
     designLowShelf();
     designMidPeak();
     designHighShelf();
@@ -32,8 +29,7 @@ void EQProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void EQProcessor::reset() noexcept
 {
-    for (auto* band : { &lowShelf, &midPeak, &highShelf })
-        band->reset();
+    std::fill (channelStates.begin(), channelStates.end(), BandStates {});
 }
 
 void EQProcessor::setParameters (float newLowGainDb, float newMidGainDb, float newMidFrequency, float newHighGainDb) noexcept
@@ -67,24 +63,79 @@ void EQProcessor::process (const juce::dsp::ProcessContextReplacing<float>& cont
 {
     chunker.forEachChunk (context.getOutputBlock(), [this] (juce::dsp::AudioBlock<float>& chunk)
     {
-        const juce::dsp::ProcessContextReplacing<float> chunkContext (chunk);
+        const auto numChannels = juce::jmin (chunk.getNumChannels(), channelStates.size());
+        const auto numSamples = (int) chunk.getNumSamples();
+        size_t ch = 0;
 
-        lowShelf.process (chunkContext);
-        midPeak.process (chunkContext);
-        highShelf.process (chunkContext);
+        for (; ch + 1 < numChannels; ch += 2)
+        {
+            float* pair[] { chunk.getChannelPointer (ch), chunk.getChannelPointer (ch + 1) };
+            processChannels<2> (pair, numSamples, channelStates.data() + ch);
+        }
+
+        if (ch < numChannels)
+        {
+            float* single[] { chunk.getChannelPointer (ch) };
+            processChannels<1> (single, numSamples, channelStates.data() + ch);
+        }
     });
+}
+
+template <int numChannels>
+void EQProcessor::processChannels (float* const* channels, int numSamples, BandStates* states) noexcept
+{
+    using Coefficients = std::array<float, 5>;
+    const auto load = [] (Design& design)
+    {
+        const auto* c = design.getRawCoefficients();
+        return Coefficients { c[0], c[1], c[2], c[3], c[4] };
+    };
+    const std::array<Coefficients, 3> bands { load (lowShelf), load (midPeak), load (highShelf) };
+    std::array<BandStates, (size_t) numChannels> state;
+
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        state[ch] = states[ch];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        {
+            auto& s = state[ch];
+            auto x = channels[ch][i];
+
+            for (size_t b = 0; b < bands.size(); ++b)
+            {
+                const auto& c = bands[b];
+                const auto output = (x * c[0]) + s[2 * b];
+                s[2 * b] = (x * c[1]) - (output * c[3]) + s[2 * b + 1];
+                s[2 * b + 1] = (x * c[2]) - (output * c[4]);
+                x = output;
+            }
+
+            channels[ch][i] = x;
+        }
+    }
+
+    // juce's filters flush their state near zero at the end of every block.
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+    {
+        for (auto& value : state[ch])
+            juce::dsp::util::snapToZero (value);
+
+        states[ch] = state[ch];
+    }
 }
 
 const juce::dsp::IIR::Coefficients<float>& EQProcessor::getCoefficients (Band band) const noexcept
 {
     switch (band)
     {
-        case Band::lowShelf:  return *lowShelf.state;
-        case Band::midPeak:   return *midPeak.state;
+        case Band::lowShelf:  return lowShelf;
+        case Band::midPeak:   return midPeak;
         case Band::highShelf: break;
     }
 
-    return *highShelf.state;
+    return highShelf;
 }
 
 float EQProcessor::belowNyquist (float frequency) const noexcept
@@ -94,18 +145,18 @@ float EQProcessor::belowNyquist (float frequency) const noexcept
 
 void EQProcessor::designLowShelf() noexcept
 {
-    *lowShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (
+    lowShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (
         sampleRate, belowNyquist (lowShelfFrequency), shelfQ, designGain (lowGainDb));
 }
 
 void EQProcessor::designMidPeak() noexcept
 {
-    *midPeak.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
+    midPeak = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
         sampleRate, belowNyquist (juce::jmax (lowestPeakFrequency, midFrequency)), peakQ, designGain (midGainDb));
 }
 
 void EQProcessor::designHighShelf() noexcept
 {
-    *highShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
+    highShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
         sampleRate, belowNyquist (highShelfFrequency), shelfQ, designGain (highGainDb));
 }

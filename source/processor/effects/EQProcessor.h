@@ -4,6 +4,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+#include <vector>
+
 /** Three-band equaliser: a low shelf at 200 Hz, a peak band of adjustable frequency and a high
     shelf at 8 kHz, each a biquad shared by every channel.
 
@@ -12,6 +15,11 @@
     existing coefficient objects and every band stays second order, so nothing allocates after
     prepare. Frequencies are kept within 20 Hz to 0.45 x the sample rate and gains within +-24 dB,
     which keeps every design finite and stable from 22.05 kHz to 192 kHz.
+
+    The three bands run one after the other within each sample, two channels side by side, as
+    plain sections with the same operations in the same order as juce's IIR filter (which also
+    flushes a state near zero to zero at the end of every block), so that their recursions
+    overlap instead of each waiting on its own previous sample.
 
     Used on the audio thread and in prepare only; no lock.
 */
@@ -40,16 +48,23 @@ public:
     const juce::dsp::IIR::Coefficients<float>& getCoefficients (Band band) const noexcept;
 
 private:
-    using SharedBiquad = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    using Design = juce::dsp::IIR::Coefficients<float>;
+
+    /** One channel's state of the three bands, two values per band. */
+    using BandStates = std::array<float, 6>;
+
+    template <int numChannels>
+    void processChannels (float* const* channels, int numSamples, BandStates* states) noexcept;
 
     void designLowShelf() noexcept;
     void designMidPeak() noexcept;
     void designHighShelf() noexcept;
     float belowNyquist (float frequency) const noexcept;
 
-    SharedBiquad lowShelf;
-    SharedBiquad midPeak;
-    SharedBiquad highShelf;
+    Design lowShelf;
+    Design midPeak;
+    Design highShelf;
+    std::vector<BandStates> channelStates;
     float sampleRate = 44100.0f;
     float lowGainDb = 0.0f;
     float midGainDb = 0.0f;

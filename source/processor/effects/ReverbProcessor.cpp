@@ -7,13 +7,10 @@ void ReverbProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     const auto usable = chunker.prepare (spec);
     sampleRate = (float) usable.sampleRate;
 
-    reverb.prepare (usable);
-
-    auto mono = usable;
-    mono.numChannels = 1;
+    reverb.prepare (usable.sampleRate);
 
     for (auto* line : { &preDelayLeft, &preDelayRight })
-        line->prepare (mono);
+        line->prepare (maximumPreDelaySamples, DelayRing::Interpolation::linear);
 
     dryWetMixer.prepare (usable);
     updateReverbParameters();
@@ -84,15 +81,19 @@ void ReverbProcessor::processChunk (const juce::dsp::AudioBlock<float>& block, f
     {
         for (size_t i = 0; i < numSamples; ++i)
         {
-            preDelayLeft.pushSample (0, left[i]);
-            preDelayRight.pushSample (0, right[i]);
-            left[i] = preDelayLeft.popSample (0);
-            right[i] = preDelayRight.popSample (0);
+            preDelayLeft.push (left[i]);
+            preDelayRight.push (right[i]);
+            left[i] = preDelayLeft.readLinear();
+            right[i] = preDelayRight.readLinear();
+            preDelayLeft.advance();
+            preDelayRight.advance();
         }
     }
 
-    auto pair = block.getSubsetChannelBlock (0, juce::jmin ((size_t) 2, block.getNumChannels()));
-    reverb.process (juce::dsp::ProcessContextReplacing<float> (pair));
+    if (block.getNumChannels() > 1)
+        reverb.processStereo (left, right, (int) numSamples);
+    else
+        reverb.processMono (left, (int) numSamples);
 
     dryWetMixer.mixWetSamples (block);
 }
@@ -101,7 +102,7 @@ void ReverbProcessor::updateReverbParameters() noexcept
 {
     // The reverberator's feedback reaches 1 just past room size 1 and its damping filter runs
     // away past 1, so both stay within 0..1. The balance is the mixer's, hence fully wet here.
-    juce::dsp::Reverb::Parameters parameters;
+    CombReverberator::Parameters parameters;
     parameters.roomSize = juce::jlimit (0.0f, 1.0f, roomSize);
     parameters.damping = juce::jlimit (0.0f, 1.0f, damping);
     parameters.wetLevel = 1.0f;

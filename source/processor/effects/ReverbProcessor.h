@@ -1,10 +1,12 @@
 #pragma once
 
 #include "processor/effects/BlockChunker.h"
+#include "processor/effects/CombReverberator.h"
+#include "processor/effects/DelayRing.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-/** Reverb with a pre-delay: juce's reverberator, run fully wet, behind two linear-interpolated
+/** Reverb with a pre-delay: juce's reverberator (as CombReverberator renders it), run fully wet, behind two linear-interpolated
     pre-delay lines, with juce's dry/wet mixer setting the balance.
 
     Settings are stored by setParameters and take effect when the next block is processed: the
@@ -40,11 +42,9 @@ private:
     void updateReverbParameters() noexcept;
     void processChunk (const juce::dsp::AudioBlock<float>& block, float preDelaySamples) noexcept;
 
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
-
-    juce::dsp::Reverb reverb;
-    Line preDelayLeft { maximumPreDelaySamples };
-    Line preDelayRight { maximumPreDelaySamples };
+    CombReverberator reverb;
+    DelayRing preDelayLeft;
+    DelayRing preDelayRight;
     juce::dsp::DryWetMixer<float> dryWetMixer;
     float sampleRate = 44100.0f;
     float roomSize = 0.5f;
