@@ -94,22 +94,28 @@ endif()
 
 # A source of the instrument costs little to compile next to the JUCE module headers it reads, so
 # the instrument's sources, the test helpers, the tests, the harness and the benchmarks are compiled
-# several files to a unit (CMake's unity build), and each unit reads those headers once. JUCE's
-# module units are one unit per module already and stay apart. Switch it off for quick rebuilds of
-# single files while working on them.
-option(TAVREN_UNITY_BUILD "Compile the project's sources several to a unit" ON)
-set(TAVREN_UNITY_BATCH_SIZE 16 CACHE STRING "How many sources a unit of the unity build holds")
+# a folder to a unit (CMake's unity build), and each unit reads those headers once. A file-local
+# name therefore has to be unique within its folder. JUCE's module units are one unit per module
+# already and stay apart. Switch it off for quick rebuilds of single files while working on them.
+option(TAVREN_UNITY_BUILD "Compile the project's sources a folder to a unit" ON)
 function(tavren_compile_in_batches target)
-    if(TAVREN_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVREN_UNITY_BATCH_SIZE})
-        # GCC takes a class of one source that uses another source's file-local type for a
-        # linkage mistake once both are in one unit.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(NOT TAVREN_UNITY_BUILD)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        get_filename_component(path "${source}" ABSOLUTE)
+        file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+        if(path MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\./")
+            get_filename_component(folder "${relative}" DIRECTORY)
+            set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "${folder}")
         endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes a class of one source that uses another source's file-local type for a linkage
+    # mistake once both are in one unit.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 tavren_compile_in_batches(tavren_core)
-file(GLOB _tavren_juce_module_units
-    "${TAVREN_JUCE_DIR}/modules/*/*.cpp" "${TAVREN_JUCE_DIR}/modules/*/*.c" "${TAVREN_JUCE_DIR}/modules/*/*.mm")
-set_source_files_properties(${_tavren_juce_module_units} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -4,7 +4,7 @@
 
 namespace
 {
-const auto name = EditorSession::utf8 ("Pr\xc3\xa8s de la table \xc2\xa2");
+const auto nonAsciiName = EditorSession::utf8 ("Pr\xc3\xa8s de la table \xc2\xa2");
 
 juce::String call (const juce::String& function, const juce::String& arguments = {})
 {
@@ -18,15 +18,15 @@ juce::String call (const juce::String& function, const juce::String& arguments =
 static const ScenarioRegistration nonAsciiTextCrossesThePageScenario { "NonAsciiTextCrossesThePage", []
 {
     return std::vector<Step> {
-        steps::awaitEquals (call ("savePreset", EditorSession::quote (name)), true),
+        steps::awaitEquals (call ("savePreset", EditorSession::quote (nonAsciiName)), true),
         steps::check ("the processor holds the preset name the page sent", [] (EditorSession& s)
         {
             juce::String current;
             s.onMessageThread ([&] { current = dynamic_cast<TavrenAudioProcessor&> (s.processor()).presetManager.getCurrentPresetName(); });
-            s.expectEqual (current, name, "current preset name");
+            s.expectEqual (current, nonAsciiName, "current preset name");
         }),
-        steps::awaitEquals (call ("getCurrentPreset"), name),
-        steps::awaitEquals (call ("getPresetList") + ".then(list => list.includes(" + EditorSession::quote (name) + "))", true),
+        steps::awaitEquals (call ("getCurrentPreset"), nonAsciiName),
+        steps::awaitEquals (call ("getPresetList") + ".then(list => list.includes(" + EditorSession::quote (nonAsciiName) + "))", true),
         steps::check ("the technique relay's choices reach the page whole", [] (EditorSession& s)
         {
             const juce::String choices = "window.JuceAPI.getComboBoxState('technique').properties.choices";

@@ -6,7 +6,7 @@ namespace
 // bind them: a pad that drags masterVolume (100 px for the whole range, up raises it) within a
 // gesture, and a select of the technique choices. They also count hovers, wheel notches and
 // double clicks, so the pointer rows are seen to arrive.
-const juce::String controls = R"js((function () {
+const juce::String relayControlsScript = R"js((function () {
   const api = window.JuceAPI;
   const volume = api.getSliderState('masterVolume');
   const technique = api.getComboBoxState('technique');
@@ -52,7 +52,7 @@ static const ScenarioRegistration pointerDrivesTheRelaysScenario { "PointerDrive
 {
     return std::vector<Step> {
         steps::waitUntil ("window.JuceAPI.getComboBoxState('technique').properties.choices.length === 4"),
-        steps::pageEquals (controls, true),
+        steps::pageEquals (relayControlsScript, true),
         steps::clearParameterLog(),
         steps::parameterEquals ("masterVolume", 0.0f),
         steps::drag ("#testPad", 0, 40),
