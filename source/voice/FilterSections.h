@@ -40,6 +40,33 @@ struct FirstOrder
     }
 };
 
+/** Four first-order sections side by side, one per lane of a register, each on its own input. */
+struct FirstOrderLanes
+{
+    using Lanes = juce::dsp::SIMDRegister<float>;
+
+    Lanes b0 = Lanes::expand (1.0f), b1 {}, a1 {};
+    Lanes state {};
+
+    void setDesign (size_t lane, const FilterDesign::FirstOrder& design) noexcept
+    {
+        FirstOrder section;
+        section.setDesign (design);
+        b0.set (lane, section.b0);
+        b1.set (lane, section.b1);
+        a1.set (lane, section.a1);
+    }
+
+    void reset() noexcept { state = Lanes(); }
+
+    Lanes process (Lanes input) noexcept
+    {
+        const auto output = (b0 * input) + state;
+        state = (b1 * input) - (a1 * output);
+        return output;
+    }
+};
+
 struct SecondOrder
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

@@ -15,7 +15,7 @@ void WaveguideString::prepare (double newSampleRate, int maximumBlockSize)
 
     juce::ignoreUnused (maximumBlockSize);
     rails.prepare (railStorage, (int) (sampleRate / 20.0) + 100);
-    dcBlocker.setDesign (juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (sampleRate, dcBlockerHz));
+    railFilters.setDesign (blockerLane, juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (sampleRate, dcBlockerHz));
     exciter.prepare (sampleRate);
 
     // -60 dB in 50 ms while the pedal damps.
@@ -37,11 +37,9 @@ void WaveguideString::reset()
 void WaveguideString::clearLoopStates()
 {
     rails.clear();
-    bridgeLowpass.reset();
-    returnLowpass.reset();
+    railFilters.reset();
     dampingLowpass.reset();
     stiffnessFilter.reset();
-    dcBlocker.reset();
 }
 
 void WaveguideString::pluck (double newFrequency, float velocity, float newPluckPosition, float hardness)
@@ -117,11 +115,9 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
 {
     // Locals the compiler can keep in registers; written back at the end.
     auto loop = rails;
-    auto bridge = bridgeLowpass;
-    auto returning = returnLowpass;
+    auto onRails = railFilters;
     auto damping = dampingLowpass;
     auto dispersion = stiffnessFilter;
-    auto blocker = dcBlocker;
     auto gain = loopGain;
     auto pedal = pedalLevel;
     auto envelope = outputEnvelope;
@@ -140,9 +136,9 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
             dispersion.moveCoefficients (glide.stiffnessStep);
         }
 
-        const auto [atBridge, atNut] = loop.read();
-        const auto returned = returning.process (atNut);
-        const auto dispersed = dispersion.processSample (damping.process (bridge.process (atBridge)));
+        const auto filtered = onRails.process (loop.read());
+        const auto returned = filtered.get (returnLane);
+        const auto dispersed = dispersion.processSample (damping.process (filtered.get (bridgeLane)));
 
         auto sampleGain = gain;
 
@@ -161,7 +157,7 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
         else
             loop.write (-returned, -(dispersed * sampleGain));
 
-        auto out = blocker.process (atBridge);
+        auto out = filtered.get (blockerLane);
 
         if (std::abs (out) < 1.0e-15f)
             out = 0.0f;
@@ -174,11 +170,9 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
     }
 
     rails = loop;
-    bridgeLowpass = bridge;
-    returnLowpass = returning;
+    railFilters = onRails;
     dampingLowpass = damping;
     stiffnessFilter = dispersion;
-    dcBlocker = blocker;
     loopGain = gain;
     pedalLevel = pedal;
     outputEnvelope = envelope;
@@ -440,8 +434,8 @@ void WaveguideString::designFilters()
 
 void WaveguideString::applyFilterDesigns()
 {
-    bridgeLowpass.setDesign (bridgeDesign);
-    returnLowpass.setDesign (returnDesign);
+    railFilters.setDesign (bridgeLane, bridgeDesign);
+    railFilters.setDesign (returnLane, returnDesign);
     dampingLowpass.setDesign (dampingDesign);
     filtersDirty = false;
 }

@@ -165,9 +165,12 @@ private:
 
     std::vector<float> railStorage;
     StringRails rails;
-    FilterSections::FirstOrder bridgeLowpass, returnLowpass, dampingLowpass;
+    // The sections on the rails' outputs: the brightness low-passes of rail A and rail B and the
+    // output's DC blocker on rail A, in the lanes the rails' read gives them.
+    static constexpr size_t bridgeLane = 0, returnLane = 1, blockerLane = 2;
+    FilterSections::FirstOrderLanes railFilters;
+    FilterSections::FirstOrder dampingLowpass;
     StiffnessFilter stiffnessFilter;
-    FilterSections::FirstOrder dcBlocker;
     PluckExciter exciter;
     Glide glide;
 
