@@ -1,5 +1,6 @@
 #include "voice/WaveguideString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -205,11 +206,9 @@ void WaveguideString::glideTo (double f, int numSamples)
     frequency = f;
     updateLoopGain();
     updateStiffnessFilter();
-    const auto pole = findPole (poleDecayPerSample);
-    poleDecayPerSample = pole.decayPerSample;
 
     glide.remaining = numSamples;
-    glide.endRailDelay = railDelayFor (pole);
+    glide.endRailDelay = railDelayFor (glideFilterDelay());
     glide.endLoopGain = loopGain;
     glide.endStiffness = stiffnessFilter.getCoefficients();
 
@@ -335,9 +334,9 @@ double WaveguideString::omegaOf (double f) const
                          juce::MathConstants<double>::twoPi * f / sampleRate);
 }
 
-FilterDesign::Response WaveguideString::loopFilterResponse (double omega, double decayPerSample) const
+FilterDesign::Response WaveguideString::loopFilterResponse (std::complex<double> rotation, double decayPerSample) const
 {
-    const auto zInverse = std::polar (std::exp (decayPerSample), -omega);
+    const auto zInverse = std::exp (decayPerSample) * rotation;
     auto total = FilterDesign::response (bridgeDesign, zInverse);
     total *= FilterDesign::response (returnDesign, zInverse);
     total *= FilterDesign::response (dampingDesign, zInverse);
@@ -361,11 +360,12 @@ WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample) con
     const auto omega = omegaOf (frequency);
     const auto period = juce::MathConstants<double>::twoPi / omega;
     const auto logLoopGain = std::log ((double) loopGain);
+    const auto rotation = std::polar (1.0, -omega);
     FilterDesign::Response response;
 
     const auto magnitudeMismatch = [&] (double sigma)
     {
-        response = loopFilterResponse (omega, sigma);
+        response = loopFilterResponse (rotation, sigma);
         const auto railLoop = juce::jmax (2.0 * minimumRailDelay, period + response.phase / omega);
         return response.logMagnitude() + logLoopGain + sigma * railLoop;
     };
@@ -444,7 +444,7 @@ void WaveguideString::updateLoopGain()
 {
     finishGlide();
     const auto exponent = -3.0 / (frequency * (0.7 + 0.9 * length) * decayTime);
-    loopGain = (float) juce::jlimit (0.9, 0.99999, std::exp (exponent * std::log (10.0)));
+    loopGain = (float) juce::jlimit (minimumLoopGain, maximumLoopGain, std::exp (exponent * std::log (10.0)));
 }
 
 void WaveguideString::updateStiffnessFilter()
@@ -455,11 +455,60 @@ void WaveguideString::updateStiffnessFilter()
 
 void WaveguideString::updateDelayLength()
 {
-    const auto pole = findPole (poleDecayPerSample);
-    poleDecayPerSample = pole.decayPerSample;
+    // Whatever moved may have changed the filters, so a glide from here starts a new trend.
+    delayTrend.solutions = 0;
     tuningDirty = false;
     finishGlide();
-    rails.setDelay (railDelayFor (pole));
+    rails.setDelay (railDelayFor (solvedFilterDelay()));
+}
+
+double WaveguideString::solvedFilterDelay()
+{
+    const auto pole = findPole (poleDecayPerSample);
+    poleDecayPerSample = pole.decayPerSample;
+
+    auto& trend = delayTrend;
+
+    if (trend.limits != limitsNow())
+        trend.solutions = 0;
+
+    trend.limits = limitsNow();
+    std::rotate (trend.frequency.begin(), trend.frequency.begin() + 1, trend.frequency.end());
+    std::rotate (trend.filterDelay.begin(), trend.filterDelay.begin() + 1, trend.filterDelay.end());
+    trend.frequency.back() = frequency;
+    trend.filterDelay.back() = pole.filterDelay;
+    trend.solutions = juce::jmin ((int) trend.frequency.size(), trend.solutions + 1);
+    trend.sinceSolution = 0;
+    return pole.filterDelay;
+}
+
+int WaveguideString::limitsNow() const
+{
+    const auto gainLimited = juce::exactlyEqual (loopGain, (float) minimumLoopGain) || juce::exactlyEqual (loopGain, (float) maximumLoopGain);
+    return stiffnessFilter.getLimits() | (gainLimited ? 1 << 16 : 0);
+}
+
+double WaveguideString::glideFilterDelay()
+{
+    auto& trend = delayTrend;
+
+    // A bound reached or left bends the curve: the parabola would cut the corner.
+    if (trend.solutions < (int) trend.frequency.size() || ++trend.sinceSolution >= glideSolveInterval
+        || trend.limits != limitsNow())
+        return solvedFilterDelay();
+
+    // The parabola through the last three solutions (Lagrange's form); solutions at the same
+    // frequency leave nothing to extrapolate from.
+    const auto& x = trend.frequency;
+    const auto& y = trend.filterDelay;
+    const auto f = frequency;
+
+    if (x[0] == x[1] || x[1] == x[2] || x[0] == x[2])
+        return y[2];
+
+    return y[0] * (f - x[1]) * (f - x[2]) / ((x[0] - x[1]) * (x[0] - x[2]))
+         + y[1] * (f - x[0]) * (f - x[2]) / ((x[1] - x[0]) * (x[1] - x[2]))
+         + y[2] * (f - x[0]) * (f - x[1]) / ((x[2] - x[0]) * (x[2] - x[1]));
 }
 
 void WaveguideString::finishGlide()
@@ -479,8 +528,8 @@ void WaveguideString::landGlide()
     stiffnessFilter.setSectionCoefficients (glide.endStiffness);
 }
 
-float WaveguideString::railDelayFor (const Pole& pole) const
+float WaveguideString::railDelayFor (double filterDelay) const
 {
-    const auto railDelay = (sampleRate / frequency - pole.filterDelay) * 0.5;
+    const auto railDelay = (sampleRate / frequency - filterDelay) * 0.5;
     return (float) juce::jlimit ((double) minimumRailDelay, (double) rails.getMaximumDelay(), railDelay);
 }

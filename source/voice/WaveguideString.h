@@ -7,6 +7,7 @@
 #include "voice/StringMaterial.h"
 #include "voice/StringRails.h"
 
+#include <array>
 #include <vector>
 
 /** One plucked string: a two-rail digital waveguide closed into a loop.
@@ -140,7 +141,7 @@ private:
     void updateDelayLength();
     void clearLoopStates();
     double omegaOf (double f) const;
-    FilterDesign::Response loopFilterResponse (double omega, double decayPerSample) const;
+    FilterDesign::Response loopFilterResponse (std::complex<double> rotation, double decayPerSample) const;
 
     struct Pole
     {
@@ -148,8 +149,11 @@ private:
         double decayPerSample; // sigma: the pole lies at radius e^-sigma
     };
     Pole findPole (double startDecayPerSample) const;
+    double solvedFilterDelay();
+    double glideFilterDelay();
+    int limitsNow() const;
     void applyPendingChanges();
-    float railDelayFor (const Pole& pole) const;
+    float railDelayFor (double filterDelay) const;
 
     template <bool excited, bool gliding>
     int runLoop (float* output, int numSamples, float stopLevel) noexcept;
@@ -179,6 +183,7 @@ private:
     float pluckPosition = 0.5f;
     float outputEnvelope = 0.0f;
     static constexpr float envelopeCoefficient = 0.9999f;
+    static constexpr double minimumLoopGain = 0.9, maximumLoopGain = 0.99999;
     float effectiveDamping = 0.7f;
     float brightness = 0.5f;
     float effectiveStiffness = 0.2f;
@@ -208,4 +213,15 @@ private:
     // Setters that move the loop's delay re-tune it once, at the next sample.
     bool tuningDirty = false;
     double poleDecayPerSample = 0.0;
+
+    // A glide solves for the loop's pole at its first two re-tunes and then at every
+    // glideSolveInterval-th. Between, the filters' delay, which moves far more slowly than the
+    // period, follows the line through the last two solutions; the period itself stays exact.
+    static constexpr int glideSolveInterval = 8;
+    struct FilterDelayTrend
+    {
+        std::array<double, 3> frequency {}, filterDelay {};
+        int solutions = 0, sinceSolution = 0, limits = 0;
+    };
+    FilterDelayTrend delayTrend;
 };
