@@ -46,14 +46,9 @@ public:
         return signal;
     }
 
-    /** For a glide: sets the coefficients the sections use now, and moves them by a step. The
-        frequency and stiffness stay those of the last setCoefficients. */
+    /** For a glide: sets the coefficients the sections use now. The frequency and stiffness stay
+        those of the last setCoefficients. */
     void setSectionCoefficients (const Coefficients& newCoefficients) noexcept { coefficients = newCoefficients; }
-    void moveCoefficients (const Coefficients& step) noexcept
-    {
-        for (size_t i = 0; i < coefficients.size(); ++i)
-            coefficients[i] += step[i];
-    }
 
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
 

@@ -134,7 +134,6 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
             railDelay += glide.railDelayStep;
             loop.setDelay (railDelay);
             gain += glide.loopGainStep;
-            dispersion.moveCoefficients (glide.stiffnessStep);
         }
 
         const auto filtered = onRails.process (loop.read());
@@ -217,11 +216,15 @@ void WaveguideString::glideTo (double f, int numSamples)
     glide.railDelayStep = stepOf (startDelay, glide.endRailDelay);
     glide.loopGainStep = stepOf (startGain, glide.endLoopGain);
 
-    for (size_t k = 0; k < startStiffness.size(); ++k)
-        glide.stiffnessStep[k] = stepOf (startStiffness[k], glide.endStiffness[k]);
+    // The dispersion holds still through the stretch at the middle of where it moves: its delay
+    // is then as often ahead of the rails' steps as behind them, and the loop keeps its pitch.
+    StiffnessFilter::Coefficients middle;
+
+    for (size_t k = 0; k < middle.size(); ++k)
+        middle[k] = 0.5f * (startStiffness[k] + glide.endStiffness[k]);
 
     loopGain = startGain;
-    stiffnessFilter.setSectionCoefficients (startStiffness);
+    stiffnessFilter.setSectionCoefficients (middle);
 }
 
 void WaveguideString::setMaterial (const StringMaterial& newMaterial)

@@ -66,10 +66,10 @@ public:
         which the output envelope is at or below stopLevel; returns the number rendered. */
     int process (float* output, int numSamples, float stopLevel = -1.0f) noexcept;
 
-    /** Glides to f over the next numSamples samples: the rails' delay, the loop gain and the
-        dispersion move in equal steps from where they stand to where f puts them, so a glide
-        re-tunes once per stretch instead of once per sample. Ignored unless 20 < f < 20000 Hz
-        and numSamples > 0. */
+    /** Glides to f over the next numSamples samples: the rails' delay and the loop gain move in
+        equal steps from where they stand to where f puts them, and the dispersion holds halfway
+        between, so a glide re-tunes once per stretch instead of once per sample. Ignored unless
+        20 < f < 20000 Hz and numSamples > 0. */
     void glideTo (double f, int numSamples);
 
     /** Follower of the output magnitude; the voice ends its note when this falls to 1e-4. */
@@ -158,12 +158,13 @@ private:
     template <bool excited, bool gliding>
     int runLoop (float* output, int numSamples, float stopLevel) noexcept;
 
-    // A glide's remaining steps; the loop moves the values by one step per sample.
+    // A glide's remaining steps; the loop moves the rails' delay and the loop gain by one step per
+    // sample.
     struct Glide
     {
         int remaining = 0;
         float railDelay = 0.0f, railDelayStep = 0.0f, loopGainStep = 0.0f;
-        StiffnessFilter::Coefficients stiffnessStep {}, endStiffness {};
+        StiffnessFilter::Coefficients endStiffness {};
         float endRailDelay = 0.0f, endLoopGain = 0.0f;
     };
 
