@@ -53,6 +53,20 @@ public:
         fractions = Lanes::expand (fraction);
     }
 
+    /** For a delay that moves every sample: sets it without the weights, for readMoving. */
+    void moveTo (float newDelay) noexcept
+    {
+        delay = newDelay < 0.0f ? 0.0f : (newDelay > (float) maximumDelay ? (float) maximumDelay : newDelay);
+        whole = (int) delay;
+        moving = delay - (float) whole;
+
+        if (moving < 2.0f && whole >= 1)
+        {
+            ++moving;
+            --whole;
+        }
+    }
+
     float getDelay() const noexcept      { return delay; }
     int getMaximumDelay() const noexcept { return maximumDelay; }
 
@@ -62,6 +76,22 @@ public:
         const auto i1 = (writeIndex - (unsigned) whole) & mask;
         const auto tap = [this] (unsigned slot) { return Lanes::fromRawArray (ring + 4 * (slot & mask)); };
         return tap (i1) * weight1 + fractions * (tap (i1 - 1u) * weight2 + tap (i1 - 2u) * weight3 + tap (i1 - 3u) * weight4);
+    }
+
+    /** The same interpolation at the delay of the last moveTo, in Newton's form: the taps'
+        differences weighted by the fraction, with no weights to compute first. */
+    Lanes readMoving() const noexcept
+    {
+        const auto i1 = (writeIndex - (unsigned) whole) & mask;
+        const auto tap = [this] (unsigned slot) { return Lanes::fromRawArray (ring + 4 * (slot & mask)); };
+        const auto v1 = tap (i1), v2 = tap (i1 - 1u), v3 = tap (i1 - 2u), v4 = tap (i1 - 3u);
+        const auto first = v2 - v1, step2 = v3 - v2, step3 = v4 - v3;
+        const auto second = step2 - first;
+        const auto third = (step3 - step2) - second;
+        const auto x = Lanes::expand (moving);
+        const auto x1 = x - Lanes::expand (1.0f), x2 = x - Lanes::expand (2.0f);
+        const auto inner = second * 0.5f + x2 * (third * (1.0f / 6.0f));
+        return v1 + x * (first + x1 * inner);
     }
 
     void write (float a, float b) noexcept
@@ -80,5 +110,6 @@ private:
     int maximumDelay = 0;
     float delay = 0.0f;
     int whole = 0;
+    float moving = 0.0f;
     Lanes weight1 {}, weight2 {}, weight3 {}, weight4 {}, fractions {};
 };

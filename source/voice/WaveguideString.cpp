@@ -132,11 +132,11 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
         if constexpr (gliding)
         {
             railDelay += glide.railDelayStep;
-            loop.setDelay (railDelay);
+            loop.moveTo (railDelay);
             gain += glide.loopGainStep;
         }
 
-        const auto filtered = onRails.process (loop.read());
+        const auto filtered = onRails.process (gliding ? loop.readMoving() : loop.read());
         const auto returned = filtered.get (returnLane);
         const auto dispersed = dispersion.processSample (damping.process (filtered.get (bridgeLane)));
 
@@ -506,7 +506,7 @@ double WaveguideString::glideFilterDelay()
     const auto& y = trend.filterDelay;
     const auto f = frequency;
 
-    if (x[0] == x[1] || x[1] == x[2] || x[0] == x[2])
+    if (juce::exactlyEqual (x[0], x[1]) || juce::exactlyEqual (x[1], x[2]) || juce::exactlyEqual (x[0], x[2]))
         return y[2];
 
     return y[0] * (f - x[1]) * (f - x[2]) / ((x[0] - x[1]) * (x[0] - x[2]))
