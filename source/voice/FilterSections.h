@@ -40,6 +40,35 @@ struct FirstOrder
     }
 };
 
+/** Four first-order sections side by side, one per lane of a register, each on its own input.
+    The coefficients are plain floats, so that a design writes its lane without a round trip
+    through a register. */
+struct FirstOrderLanes
+{
+    using Lanes = juce::dsp::SIMDRegister<float>;
+
+    alignas (16) float b0[4] { 1.0f, 1.0f, 1.0f, 1.0f }, b1[4] {}, a1[4] {};
+    Lanes state {};
+
+    void setDesign (size_t lane, const FilterDesign::FirstOrder& design) noexcept
+    {
+        FirstOrder section;
+        section.setDesign (design);
+        b0[lane] = section.b0;
+        b1[lane] = section.b1;
+        a1[lane] = section.a1;
+    }
+
+    void reset() noexcept { state = Lanes(); }
+
+    Lanes process (Lanes input) noexcept
+    {
+        const auto output = (Lanes::fromRawArray (b0) * input) + state;
+        state = (Lanes::fromRawArray (b1) * input) - (Lanes::fromRawArray (a1) * output);
+        return output;
+    }
+};
+
 struct SecondOrder
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

@@ -112,13 +112,15 @@ void PluckExciter::trigger (float velocity, double newFrequency, float newPluckP
 
 void PluckExciter::stopIfRungOut() noexcept
 {
-    // A full ring of zeros since the burst means the comb's taps read nothing but zeros; filter
-    // states below 1e-15 would reach the next pluck 300 dB down.
+    // Once the comb's taps reach back no further than the zeros written since the burst, its
+    // output stays 0; filter states below 1e-15 would reach the next pluck 300 dB down. The ring
+    // is cleared so that a longer comb of the next pluck finds zeros there too.
     constexpr auto rungOut = 1.0e-15f;
 
-    if (envelopeEnded && burstRemaining == 0 && samplesSinceBurst >= combSize
+    if (envelopeEnded && burstRemaining == 0 && samplesSinceBurst > (int) combDelay + 1
         && std::abs (hardnessFilter.state) < rungOut && techniqueFilter.isSilent (rungOut))
     {
+        std::fill (combBuffer.begin(), combBuffer.end(), 0.0f);
         hardnessFilter.reset();
         techniqueFilter.reset();
         sounding = false;

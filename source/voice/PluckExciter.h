@@ -15,8 +15,9 @@
 
     The hardness filter is first order, the technique filter second order (its first-order
     designs are written as biquads). Once the burst has ended, the envelope has reached its
-    sustain level of 0, the comb holds only zeros and the filters have rung out, the exciter
-    stops: its output would be 0 from then on, so it computes nothing until the next trigger.
+    sustain level of 0, the comb's taps read only zeros and the filters have rung out, the
+    exciter stops: its output would be 0 from then on, so it computes nothing until the next
+    trigger.
 */
 class PluckExciter
 {

@@ -4,16 +4,25 @@
 
 #include <cmath>
 
-StiffnessFilter::Coefficients StiffnessFilter::coefficientsFor (double frequency, float stiffness)
+StiffnessFilter::Coefficients StiffnessFilter::coefficientsFor (double frequency, float stiffness, int* limits)
 {
     static constexpr std::array<float, numSections> sectionScales { 0.8f, 0.7f, 0.6f, 0.5f };
 
-    const auto octaveScale = (float) juce::jlimit (0.5, 2.0, 1.0 / std::pow (frequency / 440.0, 0.3));
+    const auto octaveRatio = 1.0 / std::pow (frequency / 440.0, 0.3);
+    const auto octaveScale = (float) juce::jlimit (0.5, 2.0, octaveRatio);
     const auto k = juce::jlimit (0.0f, 1.0f, stiffness) * octaveScale;
+    auto limited = octaveRatio < 0.5 || octaveRatio > 2.0 ? 1 : 0;
 
     Coefficients result {};
     for (size_t i = 0; i < result.size(); ++i)
-        result[i] = juce::jlimit (-0.9f, 0.9f, sectionScales[i] * k);
+    {
+        const auto scaled = sectionScales[i] * k;
+        result[i] = juce::jlimit (-0.9f, 0.9f, scaled);
+        limited |= std::abs (scaled) > 0.9f ? 2 << i : 0;
+    }
+
+    if (limits != nullptr)
+        *limits = limited;
 
     return result;
 }
@@ -22,7 +31,7 @@ void StiffnessFilter::setCoefficients (double newFrequency, float newStiffness)
 {
     frequency = newFrequency;
     stiffness = newStiffness;
-    coefficients = coefficientsFor (frequency, stiffness);
+    coefficients = coefficientsFor (frequency, stiffness, &limits);
 }
 
 void StiffnessFilter::reset()

@@ -20,8 +20,11 @@ public:
     static constexpr int numSections = 4;
     using Coefficients = std::array<float, numSections>;
 
-    /** The section coefficients for a note frequency and a stiffness of 0..1 (clamped). */
-    static Coefficients coefficientsFor (double frequency, float stiffness);
+    /** The section coefficients for a note frequency and a stiffness of 0..1 (clamped). Where
+        limits is given, it receives which of the frequency scaling and the sections are held at
+        their bounds, one bit each: the coefficients follow the frequency smoothly only while
+        that pattern holds. */
+    static Coefficients coefficientsFor (double frequency, float stiffness, int* limits = nullptr);
 
     /** Stores both and recomputes the coefficients; the states stay as they are. */
     void setCoefficients (double frequency, float stiffness);
@@ -43,16 +46,14 @@ public:
         return signal;
     }
 
-    /** For a glide: sets the coefficients the sections use now, and moves them by a step. The
-        frequency and stiffness stay those of the last setCoefficients. */
+    /** For a glide: sets the coefficients the sections use now. The frequency and stiffness stay
+        those of the last setCoefficients. */
     void setSectionCoefficients (const Coefficients& newCoefficients) noexcept { coefficients = newCoefficients; }
-    void moveCoefficients (const Coefficients& step) noexcept
-    {
-        for (size_t i = 0; i < coefficients.size(); ++i)
-            coefficients[i] += step[i];
-    }
 
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
+
+    /** Which bounds the last setCoefficients held the coefficients at, as coefficientsFor gives them. */
+    int getLimits() const noexcept { return limits; }
 
     /** Response of the four sections, from the current coefficients, at z^-1. */
     FilterDesign::Response response (std::complex<double> zInverse) const;
@@ -66,4 +67,5 @@ private:
     std::array<float, numSections> states {};
     double frequency = 440.0;
     float stiffness = 0.2f;
+    int limits = 0;
 };

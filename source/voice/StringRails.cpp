@@ -12,8 +12,10 @@ void StringRails::prepare (std::vector<float>& storage, int newMaximumDelay)
         size <<= 1;
 
     mask = size - 1u;
-    storage.assign (2 * (size_t) size, 0.0f);
-    ring = storage.data();
+
+    // One register's worth more than the slots, so that they can start on an aligned address.
+    storage.assign (Lanes::size() * ((size_t) size + 1), 0.0f);
+    ring = Lanes::getNextSIMDAlignedPtr (storage.data());
     writeIndex = 0u;
     setDelay (delay);
 }
@@ -23,6 +25,6 @@ void StringRails::clear()
     if (ring == nullptr)
         return;
 
-    std::fill (ring, ring + 2 * ((size_t) mask + 1), 0.0f);
+    std::fill (ring, ring + Lanes::size() * ((size_t) mask + 1), 0.0f);
     writeIndex = 0u;
 }

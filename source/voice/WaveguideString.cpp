@@ -1,5 +1,6 @@
 #include "voice/WaveguideString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -15,7 +16,7 @@ void WaveguideString::prepare (double newSampleRate, int maximumBlockSize)
 
     juce::ignoreUnused (maximumBlockSize);
     rails.prepare (railStorage, (int) (sampleRate / 20.0) + 100);
-    dcBlocker.setDesign (juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (sampleRate, dcBlockerHz));
+    railFilters.setDesign (blockerLane, juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (sampleRate, dcBlockerHz));
     exciter.prepare (sampleRate);
 
     // -60 dB in 50 ms while the pedal damps.
@@ -37,11 +38,9 @@ void WaveguideString::reset()
 void WaveguideString::clearLoopStates()
 {
     rails.clear();
-    bridgeLowpass.reset();
-    returnLowpass.reset();
+    railFilters.reset();
     dampingLowpass.reset();
     stiffnessFilter.reset();
-    dcBlocker.reset();
 }
 
 void WaveguideString::pluck (double newFrequency, float velocity, float newPluckPosition, float hardness)
@@ -117,11 +116,9 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
 {
     // Locals the compiler can keep in registers; written back at the end.
     auto loop = rails;
-    auto bridge = bridgeLowpass;
-    auto returning = returnLowpass;
+    auto onRails = railFilters;
     auto damping = dampingLowpass;
     auto dispersion = stiffnessFilter;
-    auto blocker = dcBlocker;
     auto gain = loopGain;
     auto pedal = pedalLevel;
     auto envelope = outputEnvelope;
@@ -135,14 +132,13 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
         if constexpr (gliding)
         {
             railDelay += glide.railDelayStep;
-            loop.setDelay (railDelay);
+            loop.moveTo (railDelay);
             gain += glide.loopGainStep;
-            dispersion.moveCoefficients (glide.stiffnessStep);
         }
 
-        const auto [atBridge, atNut] = loop.read();
-        const auto returned = returning.process (atNut);
-        const auto dispersed = dispersion.processSample (damping.process (bridge.process (atBridge)));
+        const auto filtered = onRails.process (gliding ? loop.readMoving() : loop.read());
+        const auto returned = filtered.get (returnLane);
+        const auto dispersed = dispersion.processSample (damping.process (filtered.get (bridgeLane)));
 
         auto sampleGain = gain;
 
@@ -161,7 +157,7 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
         else
             loop.write (-returned, -(dispersed * sampleGain));
 
-        auto out = blocker.process (atBridge);
+        auto out = filtered.get (blockerLane);
 
         if (std::abs (out) < 1.0e-15f)
             out = 0.0f;
@@ -174,11 +170,9 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
     }
 
     rails = loop;
-    bridgeLowpass = bridge;
-    returnLowpass = returning;
+    railFilters = onRails;
     dampingLowpass = damping;
     stiffnessFilter = dispersion;
-    dcBlocker = blocker;
     loopGain = gain;
     pedalLevel = pedal;
     outputEnvelope = envelope;
@@ -211,11 +205,9 @@ void WaveguideString::glideTo (double f, int numSamples)
     frequency = f;
     updateLoopGain();
     updateStiffnessFilter();
-    const auto pole = findPole (poleDecayPerSample);
-    poleDecayPerSample = pole.decayPerSample;
 
     glide.remaining = numSamples;
-    glide.endRailDelay = railDelayFor (pole);
+    glide.endRailDelay = railDelayFor (glideFilterDelay());
     glide.endLoopGain = loopGain;
     glide.endStiffness = stiffnessFilter.getCoefficients();
 
@@ -224,11 +216,15 @@ void WaveguideString::glideTo (double f, int numSamples)
     glide.railDelayStep = stepOf (startDelay, glide.endRailDelay);
     glide.loopGainStep = stepOf (startGain, glide.endLoopGain);
 
-    for (size_t k = 0; k < startStiffness.size(); ++k)
-        glide.stiffnessStep[k] = stepOf (startStiffness[k], glide.endStiffness[k]);
+    // The dispersion holds still through the stretch at the middle of where it moves: its delay
+    // is then as often ahead of the rails' steps as behind them, and the loop keeps its pitch.
+    StiffnessFilter::Coefficients middle;
+
+    for (size_t k = 0; k < middle.size(); ++k)
+        middle[k] = 0.5f * (startStiffness[k] + glide.endStiffness[k]);
 
     loopGain = startGain;
-    stiffnessFilter.setSectionCoefficients (startStiffness);
+    stiffnessFilter.setSectionCoefficients (middle);
 }
 
 void WaveguideString::setMaterial (const StringMaterial& newMaterial)
@@ -341,9 +337,9 @@ double WaveguideString::omegaOf (double f) const
                          juce::MathConstants<double>::twoPi * f / sampleRate);
 }
 
-FilterDesign::Response WaveguideString::loopFilterResponse (double omega, double decayPerSample) const
+FilterDesign::Response WaveguideString::loopFilterResponse (std::complex<double> rotation, double decayPerSample) const
 {
-    const auto zInverse = std::polar (std::exp (decayPerSample), -omega);
+    const auto zInverse = std::exp (decayPerSample) * rotation;
     auto total = FilterDesign::response (bridgeDesign, zInverse);
     total *= FilterDesign::response (returnDesign, zInverse);
     total *= FilterDesign::response (dampingDesign, zInverse);
@@ -367,11 +363,12 @@ WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample) con
     const auto omega = omegaOf (frequency);
     const auto period = juce::MathConstants<double>::twoPi / omega;
     const auto logLoopGain = std::log ((double) loopGain);
+    const auto rotation = std::polar (1.0, -omega);
     FilterDesign::Response response;
 
     const auto magnitudeMismatch = [&] (double sigma)
     {
-        response = loopFilterResponse (omega, sigma);
+        response = loopFilterResponse (rotation, sigma);
         const auto railLoop = juce::jmax (2.0 * minimumRailDelay, period + response.phase / omega);
         return response.logMagnitude() + logLoopGain + sigma * railLoop;
     };
@@ -440,8 +437,8 @@ void WaveguideString::designFilters()
 
 void WaveguideString::applyFilterDesigns()
 {
-    bridgeLowpass.setDesign (bridgeDesign);
-    returnLowpass.setDesign (returnDesign);
+    railFilters.setDesign (bridgeLane, bridgeDesign);
+    railFilters.setDesign (returnLane, returnDesign);
     dampingLowpass.setDesign (dampingDesign);
     filtersDirty = false;
 }
@@ -450,7 +447,7 @@ void WaveguideString::updateLoopGain()
 {
     finishGlide();
     const auto exponent = -3.0 / (frequency * (0.7 + 0.9 * length) * decayTime);
-    loopGain = (float) juce::jlimit (0.9, 0.99999, std::exp (exponent * std::log (10.0)));
+    loopGain = (float) juce::jlimit (minimumLoopGain, maximumLoopGain, std::exp (exponent * std::log (10.0)));
 }
 
 void WaveguideString::updateStiffnessFilter()
@@ -461,11 +458,60 @@ void WaveguideString::updateStiffnessFilter()
 
 void WaveguideString::updateDelayLength()
 {
-    const auto pole = findPole (poleDecayPerSample);
-    poleDecayPerSample = pole.decayPerSample;
+    // Whatever moved may have changed the filters, so a glide from here starts a new trend.
+    delayTrend.solutions = 0;
     tuningDirty = false;
     finishGlide();
-    rails.setDelay (railDelayFor (pole));
+    rails.setDelay (railDelayFor (solvedFilterDelay()));
+}
+
+double WaveguideString::solvedFilterDelay()
+{
+    const auto pole = findPole (poleDecayPerSample);
+    poleDecayPerSample = pole.decayPerSample;
+
+    auto& trend = delayTrend;
+
+    if (trend.limits != limitsNow())
+        trend.solutions = 0;
+
+    trend.limits = limitsNow();
+    std::rotate (trend.frequency.begin(), trend.frequency.begin() + 1, trend.frequency.end());
+    std::rotate (trend.filterDelay.begin(), trend.filterDelay.begin() + 1, trend.filterDelay.end());
+    trend.frequency.back() = frequency;
+    trend.filterDelay.back() = pole.filterDelay;
+    trend.solutions = juce::jmin ((int) trend.frequency.size(), trend.solutions + 1);
+    trend.sinceSolution = 0;
+    return pole.filterDelay;
+}
+
+int WaveguideString::limitsNow() const
+{
+    const auto gainLimited = juce::exactlyEqual (loopGain, (float) minimumLoopGain) || juce::exactlyEqual (loopGain, (float) maximumLoopGain);
+    return stiffnessFilter.getLimits() | (gainLimited ? 1 << 16 : 0);
+}
+
+double WaveguideString::glideFilterDelay()
+{
+    auto& trend = delayTrend;
+
+    // A bound reached or left bends the curve: the parabola would cut the corner.
+    if (trend.solutions < (int) trend.frequency.size() || ++trend.sinceSolution >= glideSolveInterval
+        || trend.limits != limitsNow())
+        return solvedFilterDelay();
+
+    // The parabola through the last three solutions (Lagrange's form); solutions at the same
+    // frequency leave nothing to extrapolate from.
+    const auto& x = trend.frequency;
+    const auto& y = trend.filterDelay;
+    const auto f = frequency;
+
+    if (juce::exactlyEqual (x[0], x[1]) || juce::exactlyEqual (x[1], x[2]) || juce::exactlyEqual (x[0], x[2]))
+        return y[2];
+
+    return y[0] * (f - x[1]) * (f - x[2]) / ((x[0] - x[1]) * (x[0] - x[2]))
+         + y[1] * (f - x[0]) * (f - x[2]) / ((x[1] - x[0]) * (x[1] - x[2]))
+         + y[2] * (f - x[0]) * (f - x[1]) / ((x[2] - x[0]) * (x[2] - x[1]));
 }
 
 void WaveguideString::finishGlide()
@@ -485,8 +531,8 @@ void WaveguideString::landGlide()
     stiffnessFilter.setSectionCoefficients (glide.endStiffness);
 }
 
-float WaveguideString::railDelayFor (const Pole& pole) const
+float WaveguideString::railDelayFor (double filterDelay) const
 {
-    const auto railDelay = (sampleRate / frequency - pole.filterDelay) * 0.5;
+    const auto railDelay = (sampleRate / frequency - filterDelay) * 0.5;
     return (float) juce::jlimit ((double) minimumRailDelay, (double) rails.getMaximumDelay(), railDelay);
 }

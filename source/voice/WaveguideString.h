@@ -7,6 +7,7 @@
 #include "voice/StringMaterial.h"
 #include "voice/StringRails.h"
 
+#include <array>
 #include <vector>
 
 /** One plucked string: a two-rail digital waveguide closed into a loop.
@@ -65,10 +66,10 @@ public:
         which the output envelope is at or below stopLevel; returns the number rendered. */
     int process (float* output, int numSamples, float stopLevel = -1.0f) noexcept;
 
-    /** Glides to f over the next numSamples samples: the rails' delay, the loop gain and the
-        dispersion move in equal steps from where they stand to where f puts them, so a glide
-        re-tunes once per stretch instead of once per sample. Ignored unless 20 < f < 20000 Hz
-        and numSamples > 0. */
+    /** Glides to f over the next numSamples samples: the rails' delay and the loop gain move in
+        equal steps from where they stand to where f puts them, and the dispersion holds halfway
+        between, so a glide re-tunes once per stretch instead of once per sample. Ignored unless
+        20 < f < 20000 Hz and numSamples > 0. */
     void glideTo (double f, int numSamples);
 
     /** Follower of the output magnitude; the voice ends its note when this falls to 1e-4. */
@@ -140,7 +141,7 @@ private:
     void updateDelayLength();
     void clearLoopStates();
     double omegaOf (double f) const;
-    FilterDesign::Response loopFilterResponse (double omega, double decayPerSample) const;
+    FilterDesign::Response loopFilterResponse (std::complex<double> rotation, double decayPerSample) const;
 
     struct Pole
     {
@@ -148,26 +149,33 @@ private:
         double decayPerSample; // sigma: the pole lies at radius e^-sigma
     };
     Pole findPole (double startDecayPerSample) const;
+    double solvedFilterDelay();
+    double glideFilterDelay();
+    int limitsNow() const;
     void applyPendingChanges();
-    float railDelayFor (const Pole& pole) const;
+    float railDelayFor (double filterDelay) const;
 
     template <bool excited, bool gliding>
     int runLoop (float* output, int numSamples, float stopLevel) noexcept;
 
-    // A glide's remaining steps; the loop moves the values by one step per sample.
+    // A glide's remaining steps; the loop moves the rails' delay and the loop gain by one step per
+    // sample.
     struct Glide
     {
         int remaining = 0;
         float railDelay = 0.0f, railDelayStep = 0.0f, loopGainStep = 0.0f;
-        StiffnessFilter::Coefficients stiffnessStep {}, endStiffness {};
+        StiffnessFilter::Coefficients endStiffness {};
         float endRailDelay = 0.0f, endLoopGain = 0.0f;
     };
 
     std::vector<float> railStorage;
     StringRails rails;
-    FilterSections::FirstOrder bridgeLowpass, returnLowpass, dampingLowpass;
+    // The sections on the rails' outputs: the brightness low-passes of rail A and rail B and the
+    // output's DC blocker on rail A, in the lanes the rails' read gives them.
+    static constexpr size_t bridgeLane = 0, returnLane = 1, blockerLane = 2;
+    FilterSections::FirstOrderLanes railFilters;
+    FilterSections::FirstOrder dampingLowpass;
     StiffnessFilter stiffnessFilter;
-    FilterSections::FirstOrder dcBlocker;
     PluckExciter exciter;
     Glide glide;
 
@@ -176,6 +184,7 @@ private:
     float pluckPosition = 0.5f;
     float outputEnvelope = 0.0f;
     static constexpr float envelopeCoefficient = 0.9999f;
+    static constexpr double minimumLoopGain = 0.9, maximumLoopGain = 0.99999;
     float effectiveDamping = 0.7f;
     float brightness = 0.5f;
     float effectiveStiffness = 0.2f;
@@ -205,4 +214,15 @@ private:
     // Setters that move the loop's delay re-tune it once, at the next sample.
     bool tuningDirty = false;
     double poleDecayPerSample = 0.0;
+
+    // A glide solves for the loop's pole at its first two re-tunes and then at every
+    // glideSolveInterval-th. Between, the filters' delay, which moves far more slowly than the
+    // period, follows the line through the last two solutions; the period itself stays exact.
+    static constexpr int glideSolveInterval = 8;
+    struct FilterDelayTrend
+    {
+        std::array<double, 3> frequency {}, filterDelay {};
+        int solutions = 0, sinceSolution = 0, limits = 0;
+    };
+    FilterDelayTrend delayTrend;
 };

@@ -1,7 +1,9 @@
 #include "support/StringMeasurements.h"
+#include "voice/GlissandoController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -250,6 +252,39 @@ INSTANTIATE_TEST_SUITE_P (Setters, RetuningSetter, ::testing::Values (
     SetterCase { "material", [] (WaveguideString& s) { s.setMaterial (StringMaterial::fromType (MaterialType::Glass)); } },
     SetterCase { "frequency", [] (WaveguideString& s) { s.setFrequency (s.getFrequency() * 1.01); } }),
     [] (const auto& param) { return std::string (param.param.name); });
+
+TEST (WaveguideString, GlideRetunesLandWhereAnExactTuningPutsTheRails)
+{
+    // A fast S-curved octave on a stiff, dark string, whose filters' delay moves most: after
+    // each stretch the rails stand where tuning the string straight to that frequency puts them.
+    constexpr auto rate = 48000.0;
+    constexpr auto stretch = 16;
+    constexpr auto steps = (int) (0.05 * rate) / stretch;
+    PreparedString gliding (rate, MaterialType::Crystal), exact (rate, MaterialType::Crystal);
+
+    for (auto* s : { &gliding, &exact })
+    {
+        s->settings.stiffness = 1.0f;
+        s->settings.brightness = 0.0f;
+        s->pluck (220.0);
+    }
+
+    float block[stretch];
+    auto worst = 0.0f;
+
+    for (auto step = 1; step <= steps; ++step)
+    {
+        const auto progress = GlissandoController::shapeCurve (GlissandoController::sCurve, (double) step / steps);
+        const auto hz = 220.0 * std::exp2 (progress);
+        gliding.string.glideTo (hz, stretch);
+        gliding.string.process (block, stretch);
+        exact.string.setFrequency (hz);
+        worst = std::max (worst, std::abs (gliding.string.getRailDelay() - exact.string.getRailDelay()));
+    }
+
+    std::printf ("largest distance from the exact rail delay: %.2e samples\n", (double) worst);
+    EXPECT_LT (worst, 2.0e-4f);
+}
 
 TEST (WaveguideString, PluckTunesWithTheNewNotesDispersion)
 {
