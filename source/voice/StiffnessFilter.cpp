@@ -8,7 +8,8 @@ StiffnessFilter::Coefficients StiffnessFilter::coefficientsFor (double frequency
 {
     static constexpr std::array<float, numSections> sectionScales { 0.8f, 0.7f, 0.6f, 0.5f };
 
-    const auto octaveRatio = 1.0 / std::pow (frequency / 440.0, 0.3);
+    // In float: the coefficients are floats, and a glide asks for them every few samples.
+    const auto octaveRatio = (double) std::pow ((float) (frequency / 440.0), -0.3f);
     const auto octaveScale = (float) juce::jlimit (0.5, 2.0, octaveRatio);
     const auto k = juce::jlimit (0.0f, 1.0f, stiffness) * octaveScale;
     auto limited = octaveRatio < 0.5 || octaveRatio > 2.0 ? 1 : 0;

@@ -53,17 +53,25 @@ public:
         fractions = Lanes::expand (fraction);
     }
 
-    /** For a delay that moves every sample: sets it without the weights, for readMoving. */
+    /** For a delay that moves every sample: sets it without the weights, for readMoving. A glide
+        moves between two delays that setDelay has clamped, so newDelay needs no clamp, and by
+        little each sample, so the whole part follows from the last one without a conversion
+        from float; the fraction is the same exact difference that setDelay takes. */
     void moveTo (float newDelay) noexcept
     {
-        delay = newDelay < 0.0f ? 0.0f : (newDelay > (float) maximumDelay ? (float) maximumDelay : newDelay);
-        whole = (int) delay;
+        delay = newDelay;
         moving = delay - (float) whole;
 
-        if (moving < 2.0f && whole >= 1)
+        while (moving >= 2.0f)
         {
-            ++moving;
+            ++whole;
+            moving -= 1.0f;
+        }
+
+        while (moving < 1.0f && whole > 0)
+        {
             --whole;
+            moving += 1.0f;
         }
     }
 

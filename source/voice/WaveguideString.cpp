@@ -446,8 +446,10 @@ void WaveguideString::applyFilterDesigns()
 void WaveguideString::updateLoopGain()
 {
     finishGlide();
-    const auto exponent = -3.0 / (frequency * (0.7 + 0.9 * length) * decayTime);
-    loopGain = (float) juce::jlimit (minimumLoopGain, maximumLoopGain, std::exp (exponent * std::log (10.0)));
+    // The exponent in double, the exp in float: the gain is a float, and a glide asks for it
+    // every few samples.
+    const auto exponent = -3.0 * std::log (10.0) / (frequency * (0.7 + 0.9 * length) * decayTime);
+    loopGain = (float) juce::jlimit (minimumLoopGain, maximumLoopGain, (double) std::exp ((float) exponent));
 }
 
 void WaveguideString::updateStiffnessFilter()
