@@ -469,19 +469,23 @@ void WaveguideString::updateDelayLength()
 
 double WaveguideString::solvedFilterDelay()
 {
-    const auto pole = findPole (poleDecayPerSample);
-    poleDecayPerSample = pole.decayPerSample;
-
     auto& trend = delayTrend;
 
     if (trend.limits != limitsNow())
         trend.solutions = 0;
 
+    // Along a glide the pole's radius follows its own curve: a search that starts on it
+    // mostly ends at its first step.
+    const auto pole = findPole (trend.solutions < (int) trend.frequency.size() ? poleDecayPerSample : trendAt (trend.decayPerSample));
+    poleDecayPerSample = pole.decayPerSample;
+
     trend.limits = limitsNow();
     std::rotate (trend.frequency.begin(), trend.frequency.begin() + 1, trend.frequency.end());
     std::rotate (trend.filterDelay.begin(), trend.filterDelay.begin() + 1, trend.filterDelay.end());
+    std::rotate (trend.decayPerSample.begin(), trend.decayPerSample.begin() + 1, trend.decayPerSample.end());
     trend.frequency.back() = frequency;
     trend.filterDelay.back() = pole.filterDelay;
+    trend.decayPerSample.back() = pole.decayPerSample;
     trend.solutions = juce::jmin ((int) trend.frequency.size(), trend.solutions + 1);
     trend.sinceSolution = 0;
     return pole.filterDelay;
@@ -502,10 +506,14 @@ double WaveguideString::glideFilterDelay()
         || trend.limits != limitsNow())
         return solvedFilterDelay();
 
+    return trendAt (trend.filterDelay);
+}
+
+double WaveguideString::trendAt (const std::array<double, 3>& y) const
+{
     // The parabola through the last three solutions (Lagrange's form); solutions at the same
     // frequency leave nothing to extrapolate from.
-    const auto& x = trend.frequency;
-    const auto& y = trend.filterDelay;
+    const auto& x = delayTrend.frequency;
     const auto f = frequency;
 
     if (juce::exactlyEqual (x[0], x[1]) || juce::exactlyEqual (x[1], x[2]) || juce::exactlyEqual (x[0], x[2]))

@@ -151,6 +151,7 @@ private:
     Pole findPole (double startDecayPerSample) const;
     double solvedFilterDelay();
     double glideFilterDelay();
+    double trendAt (const std::array<double, 3>& y) const;
     int limitsNow() const;
     void applyPendingChanges();
     float railDelayFor (double filterDelay) const;
@@ -221,7 +222,7 @@ private:
     static constexpr int glideSolveInterval = 8;
     struct FilterDelayTrend
     {
-        std::array<double, 3> frequency {}, filterDelay {};
+        std::array<double, 3> frequency {}, filterDelay {}, decayPerSample {};
         int solutions = 0, sinceSolution = 0, limits = 0;
     };
     FilterDelayTrend delayTrend;
