@@ -133,9 +133,27 @@ void processBlockGliding (benchmark::State& state)
 
     reportPerSample (state, samples);
 }
+
+/** The re-tune alone that a free glide pays once per stretch: an octave per second in stretches
+    of 16 samples. */
+void glideRetune (benchmark::State& state)
+{
+    auto string = defaultString();
+    string.pluck (440.0, 0.8f, 0.5f, 0.5f);
+    const auto step = std::pow (2.0, 16.0 / sampleRate);
+    auto frequency = 440.0;
+
+    for (auto _ : state)
+    {
+        frequency = frequency < 880.0 ? frequency * step : 440.0;
+        string.glideTo (frequency, 16);
+        benchmark::DoNotOptimize (string.getLoopGain());
+    }
+}
 } // namespace
 
 BENCHMARK (processSample);
 BENCHMARK (processSampleGliding);
 BENCHMARK (processBlock);
-BENCHMARK (processBlockGliding)->Arg (16)->Arg (32);
+BENCHMARK (processBlockGliding)->Arg (16)->Arg (32)->Arg (64);
+BENCHMARK (glideRetune);

@@ -49,4 +49,23 @@ Response response (const FirstOrder& c, std::complex<double> zInverse)
 
     return { (double) std::norm (numerator) / (double) std::norm (denominator), phase };
 }
+
+void ChainProduct::multiply (const FirstOrder& c, std::complex<float> z) noexcept
+{
+    // Written out: std::complex's product checks every result for NaN.
+    const auto numeratorReal = c[0] + c[1] * z.real(), numeratorImag = c[1] * z.imag();
+    const auto denominatorReal = c[2] + c[3] * z.real(), denominatorImag = c[3] * z.imag();
+    const auto sectionReal = numeratorReal * denominatorReal + numeratorImag * denominatorImag;
+    const auto sectionImag = numeratorImag * denominatorReal - numeratorReal * denominatorImag;
+    ratio = { ratio.real() * sectionReal - ratio.imag() * sectionImag, ratio.real() * sectionImag + ratio.imag() * sectionReal };
+    numeratorNorm *= numeratorReal * numeratorReal + numeratorImag * numeratorImag;
+    denominatorNorm *= denominatorReal * denominatorReal + denominatorImag * denominatorImag;
+}
+
+Response ChainProduct::resolve (double expectedPhase) const
+{
+    const auto wrapped = (double) std::atan2 (ratio.imag(), ratio.real());
+    const auto turns = std::round ((expectedPhase - wrapped) / juce::MathConstants<double>::twoPi);
+    return { (double) numeratorNorm / (double) denominatorNorm, wrapped + turns * juce::MathConstants<double>::twoPi };
+}
 } // namespace FilterDesign

@@ -39,4 +39,16 @@ struct Response
 /** Response of a first-order section (b0 + b1 z^-1) / (a0 + a1 z^-1) at the given z^-1; on the
     unit circle z^-1 = e^(-i omega), inside it for a decaying oscillation. */
 Response response (const FirstOrder& coefficients, std::complex<double> zInverse);
+
+/** The same response of a chain, gathered as one complex product so that it costs a single
+    angle: resolved within half a turn of a phase the caller already knows to about a radian,
+    such as the last solution's along a glide. */
+struct ChainProduct
+{
+    std::complex<float> ratio { 1.0f, 0.0f }; // the numerators times the conjugate denominators
+    float numeratorNorm = 1.0f, denominatorNorm = 1.0f;
+
+    void multiply (const FirstOrder& coefficients, std::complex<float> zInverse) noexcept;
+    Response resolve (double expectedPhase) const;
+};
 } // namespace FilterDesign

@@ -49,3 +49,9 @@ FilterDesign::Response StiffnessFilter::response (std::complex<double> zInverse)
 
     return total;
 }
+
+void StiffnessFilter::multiplyInto (FilterDesign::ChainProduct& product, std::complex<float> zInverse) const noexcept
+{
+    for (const auto a : coefficients)
+        product.multiply ({ a, 1.0f, 1.0f, a }, zInverse);
+}

@@ -58,6 +58,9 @@ public:
     /** Response of the four sections, from the current coefficients, at z^-1. */
     FilterDesign::Response response (std::complex<double> zInverse) const;
 
+    /** The same response, multiplied into a chain's product. */
+    void multiplyInto (FilterDesign::ChainProduct& product, std::complex<float> zInverse) const noexcept;
+
     float getCoefficient (int section) const { return coefficients[(std::size_t) section]; }
     double getFrequency() const              { return frequency; }
     float getStiffness() const               { return stiffness; }

@@ -347,19 +347,32 @@ FilterDesign::Response WaveguideString::loopFilterResponse (std::complex<double>
     return total;
 }
 
+FilterDesign::ChainProduct WaveguideString::loopFilterProduct (std::complex<double> rotation, double decayPerSample) const
+{
+    const auto zInverse = std::exp (decayPerSample) * rotation;
+    const auto z = std::complex<float> ((float) zInverse.real(), (float) zInverse.imag());
+    FilterDesign::ChainProduct product;
+    product.multiply (bridgeDesign, z);
+    product.multiply (returnDesign, z);
+    product.multiply (dampingDesign, z);
+    stiffnessFilter.multiplyInto (product, z);
+    return product;
+}
+
 float WaveguideString::calculateFilterGroupDelay() const
 {
     return (float) findPole (poleDecayPerSample).filterDelay;
 }
 
-WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample) const
+WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample, std::optional<double> expectedFilterDelay) const
 {
     // A lossy loop rings at the angle of its pole, which lies inside the unit circle by the
     // loop's loss per sample, sigma. The filters' phase on the unit circle would leave a
     // strongly damped high note tens of cents flat, so the delay is taken at the pole: sigma
     // is where the loop gain at radius e^-sigma, with the rails taking the rest of the period,
     // is exactly 1. A secant search finds it in two or three steps, in one when it starts
-    // from the previous solution and little has changed.
+    // from the previous solution and little has changed. Where the filters' delay is already
+    // known nearly, as along a glide, their phase takes one angle instead of one per section.
     const auto omega = omegaOf (frequency);
     const auto period = juce::MathConstants<double>::twoPi / omega;
     const auto logLoopGain = std::log ((double) loopGain);
@@ -368,7 +381,8 @@ WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample) con
 
     const auto magnitudeMismatch = [&] (double sigma)
     {
-        response = loopFilterResponse (rotation, sigma);
+        response = expectedFilterDelay.has_value() ? loopFilterProduct (rotation, sigma).resolve (-omega * *expectedFilterDelay)
+                                                   : loopFilterResponse (rotation, sigma);
         const auto railLoop = juce::jmax (2.0 * minimumRailDelay, period + response.phase / omega);
         return response.logMagnitude() + logLoopGain + sigma * railLoop;
     };
@@ -461,7 +475,7 @@ void WaveguideString::updateStiffnessFilter()
 void WaveguideString::updateDelayLength()
 {
     // Whatever moved may have changed the filters, so a glide from here starts a new trend.
-    delayTrend.solutions = 0;
+    delayTrend.clear();
     tuningDirty = false;
     finishGlide();
     rails.setDelay (railDelayFor (solvedFilterDelay()));
@@ -469,25 +483,21 @@ void WaveguideString::updateDelayLength()
 
 double WaveguideString::solvedFilterDelay()
 {
-    auto& trend = delayTrend;
+    // Along a glide the pole follows the trend: a search that starts on it mostly ends at its
+    // first step.
+    const auto limits = limitsNow();
+    Pole pole {};
 
-    if (trend.limits != limitsNow())
-        trend.solutions = 0;
+    if (delayTrend.continues (limits))
+    {
+        const auto expected = delayTrend.at (frequency);
+        pole = findPole (expected.decayPerSample, expected.filterDelay);
+    }
+    else
+        pole = findPole (poleDecayPerSample);
 
-    // Along a glide the pole's radius follows its own curve: a search that starts on it
-    // mostly ends at its first step.
-    const auto pole = findPole (trend.solutions < (int) trend.frequency.size() ? poleDecayPerSample : trendAt (trend.decayPerSample));
     poleDecayPerSample = pole.decayPerSample;
-
-    trend.limits = limitsNow();
-    std::rotate (trend.frequency.begin(), trend.frequency.begin() + 1, trend.frequency.end());
-    std::rotate (trend.filterDelay.begin(), trend.filterDelay.begin() + 1, trend.filterDelay.end());
-    std::rotate (trend.decayPerSample.begin(), trend.decayPerSample.begin() + 1, trend.decayPerSample.end());
-    trend.frequency.back() = frequency;
-    trend.filterDelay.back() = pole.filterDelay;
-    trend.decayPerSample.back() = pole.decayPerSample;
-    trend.solutions = juce::jmin ((int) trend.frequency.size(), trend.solutions + 1);
-    trend.sinceSolution = 0;
+    delayTrend.add (frequency, pole, limits);
     return pole.filterDelay;
 }
 
@@ -499,29 +509,7 @@ int WaveguideString::limitsNow() const
 
 double WaveguideString::glideFilterDelay()
 {
-    auto& trend = delayTrend;
-
-    // A bound reached or left bends the curve: the parabola would cut the corner.
-    if (trend.solutions < (int) trend.frequency.size() || ++trend.sinceSolution >= glideSolveInterval
-        || trend.limits != limitsNow())
-        return solvedFilterDelay();
-
-    return trendAt (trend.filterDelay);
-}
-
-double WaveguideString::trendAt (const std::array<double, 3>& y) const
-{
-    // The parabola through the last three solutions (Lagrange's form); solutions at the same
-    // frequency leave nothing to extrapolate from.
-    const auto& x = delayTrend.frequency;
-    const auto f = frequency;
-
-    if (juce::exactlyEqual (x[0], x[1]) || juce::exactlyEqual (x[1], x[2]) || juce::exactlyEqual (x[0], x[2]))
-        return y[2];
-
-    return y[0] * (f - x[1]) * (f - x[2]) / ((x[0] - x[1]) * (x[0] - x[2]))
-         + y[1] * (f - x[0]) * (f - x[2]) / ((x[1] - x[0]) * (x[1] - x[2]))
-         + y[2] * (f - x[0]) * (f - x[1]) / ((x[2] - x[0]) * (x[2] - x[1]));
+    return delayTrend.holds (frequency, limitsNow()) ? delayTrend.at (frequency).filterDelay : solvedFilterDelay();
 }
 
 void WaveguideString::finishGlide()

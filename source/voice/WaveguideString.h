@@ -1,5 +1,6 @@
 #pragma once
 
+#include "voice/FilterDelayTrend.h"
 #include "voice/FilterDesign.h"
 #include "voice/FilterSections.h"
 #include "voice/PluckExciter.h"
@@ -8,6 +9,7 @@
 #include "voice/StringRails.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 /** One plucked string: a two-rail digital waveguide closed into a loop.
@@ -142,16 +144,12 @@ private:
     void clearLoopStates();
     double omegaOf (double f) const;
     FilterDesign::Response loopFilterResponse (std::complex<double> rotation, double decayPerSample) const;
+    FilterDesign::ChainProduct loopFilterProduct (std::complex<double> rotation, double decayPerSample) const;
 
-    struct Pole
-    {
-        double filterDelay;    // samples
-        double decayPerSample; // sigma: the pole lies at radius e^-sigma
-    };
-    Pole findPole (double startDecayPerSample) const;
+    using Pole = FilterDelayTrend::Estimate;
+    Pole findPole (double startDecayPerSample, std::optional<double> expectedFilterDelay = {}) const;
     double solvedFilterDelay();
     double glideFilterDelay();
-    double trendAt (const std::array<double, 3>& y) const;
     int limitsNow() const;
     void applyPendingChanges();
     float railDelayFor (double filterDelay) const;
@@ -216,14 +214,6 @@ private:
     bool tuningDirty = false;
     double poleDecayPerSample = 0.0;
 
-    // A glide solves for the loop's pole at its first two re-tunes and then at every
-    // glideSolveInterval-th. Between, the filters' delay, which moves far more slowly than the
-    // period, follows the line through the last two solutions; the period itself stays exact.
-    static constexpr int glideSolveInterval = 8;
-    struct FilterDelayTrend
-    {
-        std::array<double, 3> frequency {}, filterDelay {}, decayPerSample {};
-        int solutions = 0, sinceSolution = 0, limits = 0;
-    };
+    // Where a glide's re-tunes take the filters' delay from instead of solving for the pole each time.
     FilterDelayTrend delayTrend;
 };
