@@ -102,6 +102,19 @@ public:
         return v1 + x * (first + x1 * inner);
     }
 
+    /** For a loop that finishes rail B's sample one sample late: writes rail A's input and
+        moves on; writeLastB then fills in the slot it left. Needs a delay of at least 3, so that
+        no read reaches the last slot. */
+    void writeA (float a) noexcept
+    {
+        auto* slot = ring + 4 * (writeIndex & mask);
+        slot[0] = a;
+        slot[2] = a;
+        ++writeIndex;
+    }
+
+    void writeLastB (float b) noexcept { ring[4 * ((writeIndex - 1u) & mask) + 1] = b; }
+
     void write (float a, float b) noexcept
     {
         auto* slot = ring + 4 * (writeIndex & mask);

@@ -88,19 +88,16 @@ int WaveguideString::process (float* output, int numSamples, float stopLevel) no
     {
         const auto gliding = glide.remaining > 0;
         const auto chunk = gliding ? juce::jmin (numSamples - done, glide.remaining) : numSamples - done;
-        auto rendered = 0;
 
-        if (exciter.isSounding())
-        {
-            rendered = gliding ? runLoop<true, true> (output + done, chunk, stopLevel)
-                               : runLoop<true, false> (output + done, chunk, stopLevel);
+        // Above a delay of 3 no read reaches the newest slot, so rail B's input can follow a
+        // sample late.
+        const auto skewed = juce::jmin (rails.getDelay(), gliding ? glide.endRailDelay : rails.getDelay()) >= 3.0f;
+        const auto excited = exciter.isSounding();
+        const auto rendered = excited ? runChunk<true> (output + done, chunk, stopLevel, gliding, skewed)
+                                      : runChunk<false> (output + done, chunk, stopLevel, gliding, skewed);
+
+        if (excited)
             exciter.stopIfRungOut();
-        }
-        else
-        {
-            rendered = gliding ? runLoop<false, true> (output + done, chunk, stopLevel)
-                               : runLoop<false, false> (output + done, chunk, stopLevel);
-        }
 
         done += rendered;
 
@@ -111,7 +108,18 @@ int WaveguideString::process (float* output, int numSamples, float stopLevel) no
     return done;
 }
 
-template <bool excited, bool gliding>
+template <bool excited>
+int WaveguideString::runChunk (float* output, int numSamples, float stopLevel, bool gliding, bool skewed) noexcept
+{
+    if (gliding)
+        return skewed ? runLoop<excited, true, true> (output, numSamples, stopLevel)
+                      : runLoop<excited, true, false> (output, numSamples, stopLevel);
+
+    return skewed ? runLoop<excited, false, true> (output, numSamples, stopLevel)
+                  : runLoop<excited, false, false> (output, numSamples, stopLevel);
+}
+
+template <bool excited, bool gliding, bool skewed>
 int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) noexcept
 {
     // Locals the compiler can keep in registers; written back at the end.
@@ -127,19 +135,11 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
     const auto position = pluckPosition;
     auto i = 0;
 
-    while (i < numSamples)
+    // Rail B's input: the bridge's end of the loop (damping, dispersion, loop gain) on rail A's
+    // output, reflected inverted, and the pluck's share.
+    const auto railBInput = [&] (float bridge, float excitation)
     {
-        if constexpr (gliding)
-        {
-            railDelay += glide.railDelayStep;
-            loop.moveTo (railDelay);
-            gain += glide.loopGainStep;
-        }
-
-        const auto filtered = onRails.process (gliding ? loop.readMoving() : loop.read());
-        const auto returned = filtered.get (returnLane);
-        const auto dispersed = dispersion.processSample (damping.process (filtered.get (bridgeLane)));
-
+        const auto dispersed = dispersion.processSample (damping.process (bridge));
         auto sampleGain = gain;
 
         if (pedalOn)
@@ -148,14 +148,47 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
             sampleGain *= pedal;
         }
 
-        // Both fixed ends reflect the wave inverted.
         if constexpr (excited)
+            return excitation - dispersed * sampleGain;
+        else
+            return -(dispersed * sampleGain);
+    };
+
+    // Skewed, a sample's rail B input is made in the next sample's turn. The work is the same,
+    // but each turn's chain of dependent steps is half as long, so the processor overlaps more
+    // of them.
+    auto lastBridge = 0.0f, lastExcitation = 0.0f;
+
+    while (i < numSamples)
+    {
+        if constexpr (gliding)
         {
-            const auto excitation = exciter.processSample();
-            loop.write (excitation * position - returned, excitation * (1.0f - position) - dispersed * sampleGain);
+            railDelay += glide.railDelayStep;
+            loop.moveTo (railDelay);
+        }
+
+        const auto filtered = onRails.process (gliding ? loop.readMoving() : loop.read());
+
+        if constexpr (skewed)
+            if (i > 0)
+                loop.writeLastB (railBInput (lastBridge, lastExcitation));
+
+        if constexpr (gliding)
+            gain += glide.loopGainStep;
+
+        // Both fixed ends reflect the wave inverted.
+        const auto returned = filtered.get (returnLane);
+        const auto excitation = excited ? exciter.processSample() : 0.0f;
+        const auto railAInput = excited ? excitation * position - returned : -returned;
+
+        if constexpr (skewed)
+        {
+            loop.writeA (railAInput);
+            lastBridge = filtered.get (bridgeLane);
+            lastExcitation = excitation * (1.0f - position);
         }
         else
-            loop.write (-returned, -(dispersed * sampleGain));
+            loop.write (railAInput, railBInput (filtered.get (bridgeLane), excitation * (1.0f - position)));
 
         auto out = filtered.get (blockerLane);
 
@@ -168,6 +201,10 @@ int WaveguideString::runLoop (float* output, int numSamples, float stopLevel) no
         if (envelope <= stopLevel)
             break;
     }
+
+    if constexpr (skewed)
+        if (i > 0)
+            loop.writeLastB (railBInput (lastBridge, lastExcitation));
 
     rails = loop;
     railFilters = onRails;

@@ -154,7 +154,9 @@ private:
     void applyPendingChanges();
     float railDelayFor (double filterDelay) const;
 
-    template <bool excited, bool gliding>
+    template <bool excited>
+    int runChunk (float* output, int numSamples, float stopLevel, bool gliding, bool skewed) noexcept;
+    template <bool excited, bool gliding, bool skewed>
     int runLoop (float* output, int numSamples, float stopLevel) noexcept;
 
     // A glide's remaining steps; the loop moves the rails' delay and the loop gain by one step per

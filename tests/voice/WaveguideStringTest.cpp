@@ -286,6 +286,43 @@ TEST (WaveguideString, GlideRetunesLandWhereAnExactTuningPutsTheRails)
     EXPECT_LT (worst, 2.0e-4f);
 }
 
+TEST (WaveguideString, GlideAcrossRailsOfThreeSamplesRendersAlikeInAnyChunks)
+{
+    // From rails of 3 samples up, the loop makes rail B's input a sample late, within each call;
+    // rendered a sample per call it never is. Both must give the same samples on a glide down to
+    // rails shorter than that, where the loop may no longer run late.
+    constexpr auto rate = 48000.0;
+    constexpr auto stretch = 16;
+    const auto from = 3000.0, to = 4400.0;
+    PreparedString whole (rate), single (rate);
+
+    for (auto* s : { &whole, &single })
+    {
+        s->string.getExciter().setRandomSeed (7);
+        s->pluck (from);
+    }
+
+    ASSERT_GT (whole.string.getRailDelay(), 4.0f);
+    float block[stretch], sample[stretch];
+    auto mismatches = 0;
+
+    for (auto step = 1; step <= 100; ++step)
+    {
+        const auto hz = from * std::pow (to / from, step / 100.0);
+        whole.string.glideTo (hz, stretch);
+        single.string.glideTo (hz, stretch);
+        whole.string.process (block, stretch);
+
+        for (auto i = 0; i < stretch; ++i)
+            single.string.process (sample + i, 1);
+
+        mismatches += (int) ! std::equal (block, block + stretch, sample);
+    }
+
+    EXPECT_LT (whole.string.getRailDelay(), 3.0f);
+    EXPECT_EQ (mismatches, 0);
+}
+
 TEST (WaveguideString, PluckTunesWithTheNewNotesDispersion)
 {
     // The previous note's allpass coefficients must not tune the next note.
