@@ -10,6 +10,10 @@ RenderedNote renderNote (const OfflineRender::StringSettings& settings, double h
 {
     WaveguideString string;
     string.prepare (sampleRate, 512);
+
+    // One draw of the pluck's noise for every run: a note that dies within a few periods is
+    // measured from those few, and another draw moves it by a few cents.
+    string.getExciter().setRandomSeed (1);
     OfflineRender::pluck (string, settings, hz);
 
     // Half a millisecond more lets the exciter's filters ring out.
