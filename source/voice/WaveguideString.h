@@ -3,6 +3,7 @@
 #include "voice/FilterDelayTrend.h"
 #include "voice/FilterDesign.h"
 #include "voice/FilterSections.h"
+#include "voice/InstructionSets.h"
 #include "voice/PluckExciter.h"
 #include "voice/StiffnessFilter.h"
 #include "voice/StringMaterial.h"
@@ -157,7 +158,7 @@ private:
     template <bool excited>
     int runChunk (float* output, int numSamples, float stopLevel, bool gliding, bool skewed) noexcept;
     template <bool excited, bool gliding, bool skewed>
-    int runLoop (float* output, int numSamples, float stopLevel) noexcept;
+    TAVREN_ALSO_FOR_AVX2 int runLoop (float* output, int numSamples, float stopLevel) noexcept;
 
     // A glide's remaining steps; the loop moves the rails' delay and the loop gain by one step per
     // sample.
