@@ -52,3 +52,53 @@ static void BM_HarpVoicesTenSeconds (benchmark::State& state)
                                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_HarpVoicesTenSeconds)->Arg (1)->Arg (8)->Arg (32)->Unit (benchmark::kMillisecond);
+
+// Eight voices struck every half second, for ten seconds, either ringing or each gliding up to its
+// note over the whole half second (the longest free glide that is not synced to the tempo, an
+// octave below by default, S-curved): what a gliding voice costs beside a sounding one, everything
+// else the same.
+static void BM_HarpVoicesGlidingTenSeconds (benchmark::State& state)
+{
+    const auto gliding = state.range (0) != 0;
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int numSounding = 8;
+    constexpr int strikes = 20;
+    constexpr int blocksPerStrike = (int) (sampleRate / 2 / blockSize);
+
+    VoiceRig rig (sampleRate, blockSize);
+    rig.processor.setPlain ("decayTime", 20.0f);
+    rig.processor.setPlain ("sympatheticAmount", 0.5f);
+    rig.processor.setPlain ("glissandoTime", 0.5f);
+    rig.glissandoMode = gliding ? freeGlissando : noGlissando;
+
+    juce::MidiBuffer strike;
+
+    for (int v = 0; v < numSounding; ++v)
+        Midi::noteOn (strike, 48 + 4 * v, 0.8f);
+
+    juce::AudioBuffer<float> output (2, blockSize);
+    const juce::MidiBuffer none;
+
+    for (auto _ : state)
+    {
+        for (int s = 0; s < strikes; ++s)
+        {
+            rig.synth.allNotesOff (0, false);
+            rig.renderBlock (output, strike);
+
+            for (int block = 1; block < blocksPerStrike; ++block)
+                rig.renderBlock (output, none);
+
+            if (rig.numActiveVoices() != numSounding)
+                state.SkipWithError ("a voice stopped sounding");
+        }
+
+        benchmark::DoNotOptimize (output.getReadPointer (0));
+    }
+
+    const auto audioSeconds = (double) state.iterations() * strikes * blocksPerStrike * blockSize / sampleRate;
+    state.counters["cpu_share_per_voice"] = benchmark::Counter (audioSeconds * numSounding,
+                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_HarpVoicesGlidingTenSeconds)->ArgName ("gliding")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -267,7 +267,12 @@ void HarpSynthVoice::applyMaterial (float choice) noexcept
 void HarpSynthVoice::applyBlockParameters() noexcept
 {
     waveguideString.setBrightness (read (parameters.brightness));
-    waveguideString.setDamping (clamp01 (1.0f - read (parameters.timbre)));
+
+    // A glissando sets the damping itself before each of its stretches: the plain damping here
+    // would only re-tune the string twice a block, and restart a glide's trend, for nothing.
+    if (! glissandoController.isActive())
+        waveguideString.setDamping (clamp01 (1.0f - read (parameters.timbre)));
+
     waveguideString.setDecayTime (read (parameters.decayTime));
     applyStringShape();
     waveguideString.getExciter().setAttackNoise (clamp01 (read (parameters.attackNoise)));
@@ -299,17 +304,14 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
     auto* const* channels = output.getArrayOfWritePointers();
     const auto numChannels = output.getNumChannels();
 
+    // A glissando's spans are gathered up to a stretch, so the last may run past it.
     constexpr int stretch = 256;
-    float dry[stretch], resonance[stretch];
+    float dry[2 * stretch], resonance[2 * stretch];
 
     for (auto i = startSample; i < end;)
     {
-        auto length = std::min (end - i, stretch);
-
-        if (glissandoController.isActive())
-            length = advanceGlissando (length);
-
-        const auto rendered = waveguideString.process (dry, length, silenceThreshold);
+        const auto rendered = glissandoController.isActive() ? renderGlissando (dry, end - i, stretch)
+                                                             : waveguideString.process (dry, std::min (end - i, stretch), silenceThreshold);
 
         if (sympatheticEngine != nullptr)
             sympatheticEngine->processVoiceBlock (sympatheticSlot, dry, resonance, rendered);
@@ -332,6 +334,25 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
             return;
         }
     }
+}
+
+int HarpSynthVoice::renderGlissando (float* dry, int remaining, int stretch) noexcept
+{
+    // The string moves span by span, re-tuned between; the resonators and the mix take the
+    // spans together, which costs them far less than a call per span.
+    auto done = 0;
+
+    while (done < stretch && done < remaining && glissandoController.isActive())
+    {
+        const auto span = advanceGlissando (std::min (remaining - done, stretch));
+        const auto rendered = waveguideString.process (dry + done, span, silenceThreshold);
+        done += rendered;
+
+        if (rendered < span || waveguideString.getEnvelope() <= silenceThreshold)
+            break;
+    }
+
+    return done;
 }
 
 int HarpSynthVoice::advanceGlissando (int maxSamples) noexcept

@@ -141,6 +141,7 @@ private:
     GlissandoSettings readGlissandoSettings (int mode) const noexcept;
     void applyStringShape() noexcept;
     void applyBlockParameters() noexcept;
+    int renderGlissando (float* dry, int remaining, int stretch) noexcept;
     int advanceGlissando (int maxSamples) noexcept;
     void applyMaterial (float choice) noexcept;
     void endNote() noexcept;
