@@ -11,13 +11,15 @@ void TuningInstall::setParameter (TavrenAudioProcessor& processor, const char* i
 void TuningInstall::installCustom (TavrenAudioProcessor& processor, const std::vector<double>& cents,
                                    const juce::String& name, bool temperamentToo)
 {
-    auto& engine = processor.tuningEngine;
-    engine.setCustomIntervals (cents, name);
-    engine.setMode (TuningEngine::Mode::Custom);
-    engine.builtInPreset.store ((int) TuningEngine::BuiltInPreset::Custom);
-
+    // The parameters first: every block sets the engine's mode from "tuningMode", so a block
+    // between a mode set here and the parameter would put the old mode back.
     setParameter (processor, "tuningMode", 0.5f);
 
     if (temperamentToo)
         setParameter (processor, "temperamentPreset", 1.0f);
+
+    auto& engine = processor.tuningEngine;
+    engine.setCustomIntervals (cents, name);
+    engine.setMode (TuningEngine::Mode::Custom);
+    engine.builtInPreset.store ((int) TuningEngine::BuiltInPreset::Custom);
 }
