@@ -12,7 +12,7 @@
 // The reference renders were made from these phrases by the engine as it was before its loops
 // were rewritten for speed (inline filter sections, block rendering, the exciter stopped once
 // rung out). That rewrite keeps every sample to within rounding; a free glide, which now
-// re-tunes its string every 32 samples instead of every sample, has a looser bound of its own.
+// re-tunes its string every 16 samples instead of every sample, has a looser bound of its own.
 
 namespace
 {
