@@ -63,12 +63,32 @@ run_ctest() {
 }
 
 # The web-view scenarios (release build only) drive a real WebKit process with real pointer input
-# on a virtual screen, where a loaded machine can still lose an event or a window: a scenario that
-# fails is run again, up to three times in all, and its failures stay in the log.
+# on a virtual screen. Each waits for what the page has seen, so a loaded machine slows them but
+# does not fail them; a scenario that fails anyway is run again, up to three times in all, and the
+# summary line names every scenario that needed another attempt, so that none hides.
 run_web_scenarios() {
-  local dir=$1
+  local dir=$1 attempt=1 status=0 failed retried=""
+  local failures="$dir/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$failures"
   timed "web-view scenarios $dir" with_display ctest --test-dir "$dir" --output-on-failure \
-    --label-regex editor-harness --repeat until-pass:3
+    --label-regex editor-harness || status=$?
+  while [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] && [ -s "$failures" ]; do
+    failed=$(cut -d: -f2 "$failures" | tr '\n' ' ')
+    retried="$retried attempt $((attempt + 1)): $failed;"
+    attempt=$((attempt + 1))
+    echo "[test] web-view scenarios failed, running them again (attempt $attempt): $failed"
+    status=0
+    timed "web-view scenarios $dir, attempt $attempt" with_display ctest --test-dir "$dir" --output-on-failure \
+      --label-regex editor-harness --rerun-failed || status=$?
+  done
+  if [ -z "$retried" ]; then
+    echo "[test] web-view scenarios: every one passed at its first attempt"
+  elif [ "$status" -eq 0 ]; then
+    echo "[test] web-view scenarios: passed, but RETRIED:$retried"
+  else
+    echo "[test] web-view scenarios: FAILED after three attempts; retried:$retried"
+  fi
+  return "$status"
 }
 
 # Runs one libFuzzer target of a fuzzer build for a bounded time, starting from its seed corpus

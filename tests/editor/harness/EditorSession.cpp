@@ -1,5 +1,6 @@
 #include "EditorSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,32 @@ void EditorSession::waitForPage (double seconds)
     }
 }
 
+void EditorSession::catchUp (double seconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    const auto pending = [this]
+    {
+        const auto calls = nativeCalls();
+        return std::any_of (calls.begin(), calls.end(), [] (const NativeCallRecord& call) { return ! call.completed; });
+    };
+
+    // A call's completion can start another call, so the page is idle only when the round trip
+    // finds nothing pending after it.
+    do
+    {
+        poll ([&] { return ! pending(); }, std::max (0.1, (deadline - juce::Time::getMillisecondCounterHiRes()) / 1000.0),
+              [] { return juce::String ("the page's native calls to complete"); });
+        await ("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))", seconds);
+        await ("window.JuceAPI.getNativeFunction('getTonicNote')()", seconds);
+    } while (pending());
+}
+
+void EditorSession::awaitTransitions()
+{
+    waitUntil ("document.getAnimations().every(a => a.playState !== 'running')", 10.0, "the page's transitions to end");
+    await ("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))");
+}
+
 //==============================================================================
 juce::Rectangle<int> EditorSession::elementBounds (const juce::String& selector)
 {
@@ -192,29 +219,108 @@ juce::Point<int> EditorSession::centreOf (const juce::String& selector)
     return bounds.getCentre();
 }
 
+juce::var EditorSession::pointerSeen()
+{
+    // Capture listeners on the window see every event before the page's own handlers, and a read
+    // runs only after the handlers of the events before it have returned.
+    return read ("(function () { if (!window.__harnessPointer) { const seen = window.__harnessPointer = "
+                 "{ mousedown: 0, mouseup: 0, wheel: 0, keydown: 0, details: [] }; "
+                 "window.addEventListener('mousedown', e => { seen.mousedown++; seen.details.push(e.detail); "
+                 "seen.details = seen.details.slice(-4); }, true); "
+                 "window.addEventListener('mouseup', () => seen.mouseup++, true); "
+                 "window.addEventListener('mousemove', e => { seen.over = e.target; }, true); "
+                 "window.addEventListener('keydown', e => { seen.keydown++; seen.lastKey = e.key; }, true); "
+                 "window.addEventListener('wheel', () => seen.wheel++, { capture: true, passive: true }); } "
+                 "const { mousedown, mouseup, wheel, keydown } = window.__harnessPointer; "
+                 "return { mousedown, mouseup, wheel, keydown }; })()");
+}
+
+void EditorSession::awaitPointer (const juce::var& before, const juce::String& kind, int count, const juce::String& where)
+{
+    const auto target = (int) before[juce::Identifier (kind)] + count;
+    poll ([&] { return (int) read ("(window.__harnessPointer || {})." + kind) >= target; }, 10.0,
+          [&] { return "the page to see " + juce::String (count) + " " + kind + " on " + where; });
+}
+
+void EditorSession::press (juce::Point<int> at, const juce::StringArray& then)
+{
+    // GTK counts a press within its double-click distance of the last one, and within twice its
+    // double-click time, as the next click of a run: a double-click soon after a double-click at
+    // the same place reaches the page as clicks 3 and 4, with no dblclick, and a press soon after
+    // a click there as a double-click. The harness's display runs no settings daemon, so GTK's
+    // defaults hold: 400 ms and 5 px. The X server stamps a press when it takes it, before
+    // xdotool returns, so waiting from the return waits at least as long on the server's clock.
+    constexpr int doubleClickDistance = 5;
+    constexpr double runMilliseconds = 2 * 400 + 50;
+
+    if (lastPress.has_value() && lastPress->at.getDistanceFrom (at) <= doubleClickDistance)
+    {
+        const auto sinceLast = juce::Time::getMillisecondCounterHiRes() - lastPress->milliseconds;
+
+        if (sinceLast < runMilliseconds)
+            pause ((runMilliseconds - sinceLast) / 1000.0);
+    }
+
+    juce::StringArray arguments { "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1" };
+    arguments.addArray (then);
+    runTool (arguments);
+    lastPress = Press { at, juce::Time::getMillisecondCounterHiRes() };
+}
+
 void EditorSession::click (const juce::String& selector)
 {
     const auto at = centreOf (selector);
-    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1", "click", "1" });
+    const auto seen = pointerSeen();
+    press (at, { "click", "1" });
+    awaitPointer (seen, "mouseup", 1, selector);
 }
 
 void EditorSession::doubleClick (const juce::String& selector)
 {
     const auto at = centreOf (selector);
-    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1",
-               "click", "--repeat", "2", "--delay", "80", "1" });
+    const auto seen = pointerSeen();
+    press (at, { "click", "--repeat", "2", "--delay", "80", "1" });
+    awaitPointer (seen, "mouseup", 2, selector);
+
+    const auto details = read ("window.__harnessPointer.details.slice(-2)");
+    expectEqual (details, juce::JSON::parse ("[1,2]"), "the click counts the page saw for the double-click on " + selector);
 }
 
 void EditorSession::hover (const juce::String& selector)
 {
     const auto at = centreOf (selector);
-    runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1" });
+    pointerSeen();
+    read ("window.__harnessPointer.over = null");
+
+    // From a pixel beside, so that the page sees a movement even where the pointer rests already;
+    // again while it does not, since a window that moves under the pointer may not tell the page.
+    poll ([&]
+    {
+        runTool ({ "xdotool", "mousemove", juce::String (at.x + 1), juce::String (at.y),
+                   "mousemove", juce::String (at.x), juce::String (at.y) });
+        return (bool) read ("(function () { const over = window.__harnessPointer.over, e = document.querySelector("
+                            + quote (selector) + "); return over != null && e != null && e.contains(over); })()");
+    }, 10.0, [&] { return "the page to see the pointer over " + selector; });
+}
+
+void EditorSession::mouseDown (juce::Point<int> at)
+{
+    const auto seen = pointerSeen();
+    press (at, { "mousedown", "1" });
+    awaitPointer (seen, "mousedown", 1, "the point " + at.toString());
+}
+
+void EditorSession::mouseUp()
+{
+    const auto seen = pointerSeen();
+    runTool ({ "xdotool", "mouseup", "1" });
+    awaitPointer (seen, "mouseup", 1, "the pointer's place");
 }
 
 void EditorSession::drag (const juce::String& selector, int dx, int dy)
 {
     const auto from = centreOf (selector);
-    runTool ({ "xdotool", "mousemove", juce::String (from.x), juce::String (from.y), "sleep", "0.1", "mousedown", "1" });
+    mouseDown (from);
 
     constexpr int steps = 10;
 
@@ -225,14 +331,27 @@ void EditorSession::drag (const juce::String& selector, int dx, int dy)
     }
 
     pause (0.05);
-    runTool ({ "xdotool", "mouseup", "1" });
+    mouseUp();
 }
 
 void EditorSession::wheel (const juce::String& selector, int notches)
 {
     const auto at = centreOf (selector);
+    const auto seen = pointerSeen();
     runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "sleep", "0.1",
                "click", "--repeat", juce::String (std::abs (notches)), "--delay", "40", notches > 0 ? "5" : "4" });
+    awaitPointer (seen, "wheel", std::abs (notches), selector);
+}
+
+void EditorSession::keys (const juce::StringArray& words, const juce::String& lastKey, int count)
+{
+    const auto seen = pointerSeen();
+    juce::StringArray arguments { "xdotool", "key" };
+    arguments.addArray (words);
+    runTool (arguments);
+    waitUntil ("window.__harnessPointer.keydown >= " + juce::String ((int) seen["keydown"] + count)
+                   + " && window.__harnessPointer.lastKey === " + quote (lastKey),
+               10.0, "the page to see the key " + lastKey);
 }
 
 void EditorSession::selectValue (const juce::String& selector, const juce::String& value)
@@ -304,6 +423,14 @@ float EditorSession::takeOutputPeak()
 {
     expect (subject.audio != nullptr, "no audio thread runs");
     return subject.audio->takeOutputPeak();
+}
+
+void EditorSession::awaitBlocks (int count)
+{
+    expect (subject.audio != nullptr, "no audio thread runs");
+    const auto target = subject.audio->getBlocksRendered() + count;
+    poll ([&] { return subject.audio->getBlocksRendered() >= target; }, 30.0,
+          [&] { return "the audio thread to render " + juce::String (count) + " blocks"; });
 }
 
 void EditorSession::noteOn (int note, int velocity)
@@ -416,6 +543,11 @@ std::vector<NativeCallRecord> EditorSession::nativeCallsNamed (const juce::Strin
 juce::File EditorSession::screenshot (const juce::String& name)
 {
     const auto file = artefacts.getChildFile (name + ".png");
+
+    // The picture shows where transitions (a tab's fern, a button's colour) end.
+    if (subject.webView != nullptr)
+        awaitTransitions();
+
     runTool ({ "import", "-window", "root", file.getFullPathName() });
     return file;
 }

@@ -71,6 +71,14 @@ public:
     /** Polls until the page is ready: loaded, and the page bridge published. */
     void waitForPage (double seconds = 30.0);
 
+    /** Waits until the page has caught up: every native call it made has completed, it has drawn
+        two frames since, and a native call of the session's own has made the round trip, so that
+        all the page sent before (relay changes, calls) has reached the plug-in. A check that
+        something did not happen comes after this. */
+    void catchUp (double seconds = 20.0);
+    /** Waits until the page's CSS transitions and animations have ended, and a frame shows it. */
+    void awaitTransitions();
+
     /** The element's bounds on the screen, from getBoundingClientRect and the web view's place. */
     juce::Rectangle<int> elementBounds (const juce::String& selector);
 
@@ -79,8 +87,15 @@ public:
     void hover (const juce::String& selector);
     /** Presses at the element's centre, moves by (dx, dy) in a few steps, releases. */
     void drag (const juce::String& selector, int dx, int dy);
+    /** Presses the left button at a point and waits until the page has seen it; mouseUp
+        releases it wherever the pointer is, and waits likewise. */
+    void mouseDown (juce::Point<int> at);
+    void mouseUp();
     /** Wheel notches at the element's centre: positive scrolls down, negative up. */
     void wheel (const juce::String& selector, int notches);
+    /** Presses keys with xdotool's `key` command (its words) into whatever has the focus, and
+        waits until the page has seen `count` more key presses, the last of them `lastKey`. */
+    void keys (const juce::StringArray& words, const juce::String& lastKey, int count);
     /** Sets a select element's value and dispatches "change", as a choice in its menu does. */
     void selectValue (const juce::String& selector, const juce::String& value);
 
@@ -98,6 +113,8 @@ public:
     void injectMidi (const juce::MidiMessage& message);
     /** The largest output sample magnitude since the last call (0 when nothing sounded). */
     float takeOutputPeak();
+    /** Waits until the audio thread has rendered this many more blocks. */
+    void awaitBlocks (int count);
     void noteOn (int note, int velocity);
     void noteOff (int note);
 
@@ -152,10 +169,25 @@ private:
     /** The value of a tagged read, or nothing when the reply carried another tag. */
     std::optional<juce::var> evaluateTagged (const juce::String& script, int tag);
     juce::Point<int> centreOf (const juce::String& selector);
+    /** What the page has seen of the pointer so far (counts of mousedown, mouseup and wheel), from
+        a recorder the session puts into the page the first time it asks. */
+    juce::var pointerSeen();
+    /** Waits until the page has seen `count` more events of `kind` than `before` held. */
+    void awaitPointer (const juce::var& before, const juce::String& kind, int count, const juce::String& where);
+    /** Presses (xdotool's `then` words) at a point once the platform no longer counts a press there
+        as the next click of a run that an earlier press began. */
+    void press (juce::Point<int> at, const juce::StringArray& then);
     juce::WebBrowserComponent& webView();
     juce::Point<int> webViewScreenPosition();
+
+    struct Press
+    {
+        juce::Point<int> at;
+        double milliseconds;
+    };
 
     Subject subject;
     juce::File artefacts;
     int nextTag = 0;
+    std::optional<Press> lastPress;
 };

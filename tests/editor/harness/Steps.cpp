@@ -148,8 +148,25 @@ Step requestedExactly (const juce::StringArray& paths)
     return { "the page requested " + paths.joinIntoString (", "), [=] (EditorSession& s)
              {
                  auto expected = paths;
-                 auto actual = s.resourceRequests();
                  expected.sort (false);
+                 const auto requestedAll = [&]
+                 {
+                     auto left = s.resourceRequests();
+
+                     for (const auto& path : expected)
+                         if (! left.contains (path))
+                             return false;
+                         else
+                             left.remove (left.indexOf (path));
+
+                     return true;
+                 };
+
+                 s.poll (requestedAll, 10.0, [&] { return "requests: " + s.resourceRequests().joinIntoString (", "); });
+                 // A late request (a background image the page asks for once it has drawn) would come by now.
+                 s.catchUp();
+                 s.awaitTransitions();
+                 auto actual = s.resourceRequests();
                  actual.sort (false);
                  s.expect (actual == expected, "requests: expected " + expected.joinIntoString (", ") + "; got "
                                                    + actual.joinIntoString (", "));
@@ -164,5 +181,10 @@ Step screenshot (const juce::String& name)
 Step pause (double seconds)
 {
     return { "wait " + juce::String (seconds) + " s", [=] (EditorSession&) { EditorSession::pause (seconds); } };
+}
+
+Step catchUp()
+{
+    return { "the page catches up", [] (EditorSession& s) { s.catchUp(); } };
 }
 } // namespace steps

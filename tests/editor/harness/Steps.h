@@ -44,4 +44,6 @@ Step requestedExactly (const juce::StringArray& paths);
 // Artefacts
 Step screenshot (const juce::String& name);
 Step pause (double seconds);
+/** The page has caught up with everything done so far (EditorSession::catchUp). */
+Step catchUp();
 } // namespace steps

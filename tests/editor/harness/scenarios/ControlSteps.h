@@ -43,7 +43,7 @@ inline void scrollToMiddle (EditorSession& s, const juce::String& selector)
             + "); const tab = e.closest('.tab-content'); const r = e.getBoundingClientRect();"
               " const t = tab.getBoundingClientRect(); tab.scrollTop += (r.top + r.height / 2) - (t.top + t.height / 2);"
               " return tab.scrollTop; })()");
-    EditorSession::pause (0.2);
+    s.catchUp();
 }
 
 inline Step scrollToMiddle (const juce::String& selector)
@@ -89,18 +89,8 @@ inline Step exactlyOneGesture (const juce::String& id)
 {
     return steps::check ("exactly one gesture framed the changes of " + id, [=] (EditorSession& s)
     {
-        // The release crosses the web view's pipe after the last move: give it time to arrive.
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 3000.0;
-        auto log = s.parameterLog (id);
-
-        while (std::none_of (log.begin(), log.end(), [] (const auto& e) { return e.kind == ParameterLog::Kind::gestureEnd; })
-               && juce::Time::getMillisecondCounterHiRes() < deadline)
-        {
-            EditorSession::pause (0.05);
-            log = s.parameterLog (id);
-        }
-
-        EditorSession::pause (0.2);
+        // Everything the page sent for the gesture has reached the host before the log is counted.
+        s.catchUp();
         int begins = 0, ends = 0, valuesOutside = 0, valuesInside = 0;
 
         for (const auto& entry : s.parameterLog (id))
@@ -154,7 +144,8 @@ inline Step placeEditorLow()
     return steps::check ("place the editor low on the screen", [] (EditorSession& s)
     {
         s.onMessageThread ([&s] { s.editor().setTopLeftPosition (40, 560); });
-        EditorSession::pause (0.5);
+        // The pointer lands on what the page says stands there only once the window has moved.
+        s.hover (".title");
     });
 }
 
@@ -207,7 +198,7 @@ inline Step dragSlider (const juce::String& id, int dx)
 
         s.poll ([&] { return s.parameter (id).getValue() != before; }, 5.0, [&] { return id + " did not move"; });
 
-        EditorSession::pause (0.3);
+        s.catchUp();
         const auto shown = readNumber (s, "Number(" + element (id) + ".value)");
         const auto normalised = (double) s.parameter (id).getValue();
         s.expect (std::abs (shown - normalised) <= 0.0015,

@@ -46,10 +46,8 @@ static const ScenarioRegistration controlsFreshReadoutsScenario { "ControlsFresh
     rows.push_back (steps::pageEquals (controls::element ("freeCustomSemitonesGroup") + ".hidden", true));
     rows.push_back (steps::screenshot ("sound-tab"));
     rows.push_back (controls::showTab ("techniques"));
-    rows.push_back (steps::pause (0.5));
     rows.push_back (steps::screenshot ("techniques-tab"));
     rows.push_back (controls::showTab ("effects"));
-    rows.push_back (steps::pause (0.5));
     rows.push_back (steps::screenshot ("effects-tab"));
     return rows;
 } };

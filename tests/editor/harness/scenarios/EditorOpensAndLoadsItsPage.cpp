@@ -20,8 +20,6 @@ static const ScenarioRegistration editorOpensAndLoadsItsPageScenario { "EditorOp
         }),
         steps::pageEquals ("[window.innerWidth, window.innerHeight]", juce::Array<juce::var> { 700, 450 }),
         steps::waitUntil ("[...document.images].every(i => i.complete && i.naturalWidth > 0)"),
-        // Late requests (a background image the page asks for after its load event) come in here.
-        steps::pause (1.0),
         steps::requestedExactly ({ "/", "/images/paper1.jpg", "/images/fern_naturalistsmisc1Geor_0089.png",
                                    "/js/app.js", "/js/juce/index.js", "/js/juce/check_native_interop.js" }),
         steps::screenshot ("editor-open"),

@@ -23,13 +23,16 @@ Step arcCovers (const juce::String& id, double normalised)
     });
 }
 
+/** The host moves the knob; a drag starts from where the page shows it, so the arc is awaited. */
 Step setNormalised (const juce::String& id, float normalised)
 {
     return steps::check ("host sets " + id + " to normalised " + juce::String (normalised), [=] (EditorSession& s)
     {
         auto& parameter = s.parameter (id);
         s.onMessageThread ([&parameter, normalised] { parameter.setValueNotifyingHost (normalised); });
-        EditorSession::pause (0.2);
+        const auto expected = parameter.getValue() * fullSweep;
+        s.poll ([&] { return std::abs (controls::readNumber (s, arcLength (id)) - expected) < 0.5; }, 10.0,
+                [&] { return id + "'s arc stayed at " + juce::String (controls::readNumber (s, arcLength (id))); });
     });
 }
 
@@ -130,7 +133,7 @@ static const ScenarioRegistration effectsControlsScenario { "EffectsControls", [
     rows.push_back (steps::parameterBecomes ("chorusDepth", 0.46f, 1.0e-3f));
     rows.push_back (setNormalised ("chorusDepth", 1.0f));
     rows.push_back (steps::wheel ("#chorusDepthKnob", -1));
-    rows.push_back (steps::pause (0.5));
+    rows.push_back (steps::catchUp());
     rows.push_back (controls::normalisedIs ("chorusDepth", 1.0));
 
     // Typed values, each sent as one gesture.
@@ -160,11 +163,11 @@ static const ScenarioRegistration effectsControlsScenario { "EffectsControls", [
     rows.push_back (controls::readoutBecomes ("chorusRateValue", "1.23 Hz"));
     rows.push_back (steps::setParameter ("eqMidFreq", 2000.0f));
     rows.push_back (typeInto ("eqMidFreq", "5000", "Escape"));
-    rows.push_back (steps::pause (0.5));
+    rows.push_back (steps::catchUp());
     rows.push_back (steps::parameterEquals ("eqMidFreq", 2000.0f, 0.5f));
     rows.push_back (steps::pageEquals (controls::text ("eqMidFreqValue"), "2000 Hz"));
     rows.push_back (typeInto ("eqMidFreq", "abc", "Enter"));
-    rows.push_back (steps::pause (0.5));
+    rows.push_back (steps::catchUp());
     rows.push_back (steps::parameterEquals ("eqMidFreq", 2000.0f, 0.5f));
     rows.push_back (typeInto ("reverbPredelay", "100", "blur"));
     rows.push_back (steps::parameterBecomes ("reverbPredelay", 100.0f, 1.0e-3f));
@@ -192,7 +195,7 @@ static const ScenarioRegistration effectsControlsScenario { "EffectsControls", [
     {
         const auto before = s.parameter ("chorusMix").getValue();
         s.drag ("#chorusMixKnob", 0, -40);
-        EditorSession::pause (0.5);
+        s.catchUp();
         s.expect (s.parameter ("chorusMix").getValue() == before, "chorusMix moved while bypassed");
     }));
 

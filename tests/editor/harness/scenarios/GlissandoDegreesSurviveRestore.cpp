@@ -24,12 +24,12 @@ static const ScenarioRegistration glissandoDegreesSurviveRestoreScenario { "Glis
                 controls::installEqualTuning (processor, 12);
                 processor.glissCustomDegrees.store (-1);
             });
-            EditorSession::pause (0.5);
+            s.catchUp();
             *sentBefore = controls::callCount (s, "setGlissCustomDegrees");
         }),
         steps::check ("the host restores it", [=] (EditorSession& s) { s.restoreState (*project); }),
         controls::degreeButtonsShow (19, controls::degreesOf (restoredMask)),
-        steps::pause (1.0),
+        steps::catchUp(),
         controls::processorDegreesAre (restoredMask),
         steps::check ("the page sent no masks after the restore", [=] (EditorSession& s)
         {

@@ -45,14 +45,14 @@ void expectBox (EditorSession& s, const Box& box)
         expectNear (s, (double) rect[i], expected[i], juce::String (box.selector) + " " + sides[i]);
 }
 
-// The fern's transition lasts 0.4 s; reading it earlier would see it moving.
+// The fern moves in a transition; reading it earlier would see it moving.
 Step clickTabAndSettle (const juce::String& tab)
 {
     return steps::check ("click the " + tab + " tab and let the fern settle", [tab] (EditorSession& s)
     {
         s.click ("#tab-" + tab);
         s.waitUntil ("document.getElementById('" + tab + "-tab').classList.contains('active')", 5.0);
-        EditorSession::pause (0.8);
+        s.awaitTransitions();
     });
 }
 
@@ -86,14 +86,12 @@ static const ScenarioRegistration pageFrameLayoutScenario { "PageFrameLayout", [
         steps::pageEquals ("[...document.querySelectorAll('.tab')].map(t => t.id + ':' + t.textContent).join(' ')",
                            "tab-sound:Sound tab-techniques:Techniques tab-tuning:Tuning tab-effects:Effects"),
         steps::waitUntil ("[...document.images].every(i => i.complete && i.naturalWidth > 0)"),
-        // A background image may be asked for after the load event.
-        steps::pause (1.0),
         steps::requestedExactly ({ "/", "/images/paper1.jpg", "/images/fern_naturalistsmisc1Geor_0089.png",
                                    "/js/app.js", "/js/juce/index.js", "/js/juce/check_native_interop.js" }),
         steps::nativeCalled ("getPresetList"),
         steps::nativeCalled ("getCurrentPreset"),
         steps::nativeCalled ("getVoiceCount"),
-        steps::pause (0.6),
+        steps::catchUp(),
 
         steps::check ("the frame's pieces stand where they belong, the tabs share the bar", [] (EditorSession& s)
         {
@@ -131,7 +129,7 @@ static const ScenarioRegistration pageFrameLayoutScenario { "PageFrameLayout", [
         steps::check ("a click on the active tab changes nothing", [] (EditorSession& s)
         {
             s.click ("#tab-effects");
-            EditorSession::pause (0.3);
+            s.catchUp();
             s.expectEqual (s.read ("document.getElementById('botanicalOverlay').className"),
                            "botanical-overlay effects-position", "fern classes");
         }),

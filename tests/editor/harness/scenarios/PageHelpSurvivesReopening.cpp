@@ -78,7 +78,20 @@ void expectReopenedWithHelp (EditorSession& s, LaterEditor& later)
     }
 
     s.expectEqual (state, "on", "the reopened page's help");
-    EditorSession::pause (0.5);
+
+    // The page takes the answer to its question when the call completes: one more read of the
+    // page comes after what that did, a report of the switch included.
+    s.poll ([&]
+    {
+        bool completed = false;
+        s.onMessageThread ([&]
+        {
+            for (const auto& call : later.calls->calls)
+                completed = completed || (call.name == "getTooltipsEnabled" && call.completed);
+        });
+        return completed;
+    }, 10.0, [] { return juce::String ("the reopened page's question to be answered"); });
+    helpSwitchOf (s, later);
 
     int asked = 0, reported = 0;
     s.onMessageThread ([&]

@@ -32,7 +32,7 @@ static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] 
         steps::nativeCalled ("getTooltipsEnabled"),
         steps::check ("the page did not report the switch while loading", [] (EditorSession& s)
         {
-            EditorSession::pause (0.5);
+            s.catchUp();
             s.expect (s.nativeCallsNamed ("setTooltipsEnabled").empty(), "setTooltipsEnabled was called on load");
         }),
         steps::pageEquals (helpOn, false),
@@ -40,7 +40,7 @@ static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] 
         steps::check ("with help off, hovering shows no box", [] (EditorSession& s)
         {
             s.hover (".master-volume");
-            EditorSession::pause (0.4);
+            s.catchUp();
             s.expectEqual (s.read (boxShown), false, "help box shown");
         }),
 
@@ -48,7 +48,7 @@ static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] 
         steps::waitUntil (helpOn + " && " + frameHelpOn),
         steps::check ("the click reached the plug-in", [] (EditorSession& s)
         {
-            EditorSession::pause (0.5);
+            s.catchUp();
             const auto calls = s.nativeCallsNamed ("setTooltipsEnabled");
             s.expect (calls.size() == 1 && calls[0].arguments.size() == 1 && calls[0].arguments[0].equals (true),
                       "setTooltipsEnabled calls: " + juce::String ((int) calls.size()));
@@ -61,7 +61,7 @@ static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] 
             s.hover (".master-volume");
             s.waitUntil (boxShown, 5.0);
             s.expectEqual (s.read ("document.getElementById('tooltip').textContent"), masterText, "help text");
-            EditorSession::pause (0.3);
+            s.awaitTransitions();
 
             const auto group = pageRect (s, ".master-volume");
             const auto box = pageRect (s, "#tooltip");
@@ -101,7 +101,7 @@ static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] 
         {
             s.click ("#tooltip-toggle");
             s.waitUntil ("!" + helpOn + " && !" + frameHelpOn + " && !" + boxShown, 5.0);
-            EditorSession::pause (0.5);
+            s.catchUp();
             const auto calls = s.nativeCallsNamed ("setTooltipsEnabled");
             s.expect (calls.size() == 2 && calls[1].arguments[0].equals (false), "the second click did not report off");
             s.expect (! storedChoice (s), "the processor's switch is on");

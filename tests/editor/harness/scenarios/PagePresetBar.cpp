@@ -147,7 +147,7 @@ static const ScenarioRegistration pagePresetBarScenario { "PagePresetBar", [] {
             s.expect ((int) s.read ("document.querySelectorAll('#preset-dropdown .preset-dropdown-header').length") == 0, "a header in an empty list");
             const auto name = s.read (shownName);
             s.click ("#preset-dropdown .preset-dropdown-item");
-            EditorSession::pause (0.5);
+            s.catchUp();
             s.expectEqual (s.read (shownName), name, "the name after a click on the empty row");
         }),
         steps::screenshot ("preset-list-empty"),

@@ -37,7 +37,6 @@ static const ScenarioRegistration soundControlsChoicesScenario { "SoundControlsC
     };
 
     rows.push_back (steps::noteOn (12, 100));
-    rows.push_back (steps::pause (0.3));
     rows.push_back (held ("the free keyswitch after C0, the old default", true, false));
     rows.push_back (steps::noteOff (12));
     rows.push_back (steps::noteOn (24, 100));

@@ -46,7 +46,7 @@ static const ScenarioRegistration soundControlsDoubleClickDefaultsScenario { "So
     {
         controls::scrollToMiddle (s, "#freeCustomSemitones");
         s.doubleClick ("#freeCustomSemitones");
-        EditorSession::pause (0.5);
+        s.catchUp();
         const auto value = s.parameterValue ("freeCustomSemitones");
         // The clicks themselves move the thumb under the pointer (the middle: 24 or 25 st).
         s.expect (std::abs (value - 12.0f) > 5.0f, "freeCustomSemitones went back to its default: " + juce::String (value));

@@ -17,8 +17,8 @@ Step typeDegree (int degree, const juce::String& typed)
     {
         s.click (selector);
         s.runTool ({ "xdotool", "key", "ctrl+a", "type", "--delay", "30", "--", typed });
-        s.runTool ({ "xdotool", "key", "Return" });
-        EditorSession::pause (0.5);
+        s.keys ({ "Return" }, "Enter", 1);
+        s.catchUp();
     });
 }
 
@@ -66,7 +66,7 @@ std::vector<Step> degreeEdit()
         // Two arrow clicks and a refresh in one go: three renders overlap.
         pageEquals ("(handleTonicUp(), handleTonicUp(), refreshTuningState(), true)", true),
         waitUntil (text ("tonic-name") + " === 'D'"),
-        pause (1.0),
+        catchUp(),
         pageEquals (rowCount(), 12),
         pageEquals ("document.getElementById('interval-rows').children.length", 12),
         pageEquals ("document.querySelectorAll('[id^=\"interval-input-\"]').length", 12),

@@ -49,7 +49,7 @@ std::vector<Step> generator()
         generates ("19-EDO", 19),
         fill ("divisions", ""),
         revealAndClick ("#generate-btn"),
-        pause (0.5),
+        catchUp(),
         check ("nothing was generated for the empty field", [] (EditorSession& s)
         {
             s.expectEqual ((int) s.nativeCallsNamed ("generateEDO").size(), 4, "generateEDO calls");

@@ -25,9 +25,9 @@ Step stretchFollowsSlider()
         s.expect (std::abs (s.parameterValue ("octaveStretch") - slider) <= 1.0e-4,
                   "octaveStretch reads " + juce::String (s.parameterValue ("octaveStretch")) + ", the slider "
                       + juce::String (slider));
-        EditorSession::pause (0.2); // a few blocks: the block loop keeps the parameter's value
-        s.expect (std::abs (engine (s).octaveStretch.load() - slider) < 1.0e-4,
-                  "the engine's stretch is " + juce::String (engine (s).octaveStretch.load()));
+        // The block loop hands the parameter to the engine.
+        s.poll ([&] { return std::abs (engine (s).octaveStretch.load() - slider) < 1.0e-4; }, 5.0,
+                [&] { return "the engine's stretch is " + juce::String (engine (s).octaveStretch.load()); });
     });
 }
 
@@ -44,17 +44,17 @@ std::vector<Step> knobAndStretch()
                     "compensating string inharmonicity."),
         clearParameterLog(),
         drag ("#masterTune", 0, -100),
-        parameterEquals ("masterTune", 480.0f, 0.01f),
+        parameterBecomes ("masterTune", 480.0f, 0.01f),
         waitUntil (text ("masterTuneValue") + " === '480.0 Hz'"),
         pageEquals (indicatorTurn, "translateX(-50%) rotate(135deg)"),
         gestureSeen ("masterTune"),
         drag ("#masterTune", 0, 40),
-        parameterEquals ("masterTune", 464.0f, 0.01f),
+        parameterBecomes ("masterTune", 464.0f, 0.01f),
         waitUntil (text ("masterTuneValue") + " === '464.0 Hz'"),
         drag ("#masterTune", 0, -300),
-        parameterEquals ("masterTune", 480.0f, 0.01f),
+        parameterBecomes ("masterTune", 480.0f, 0.01f),
         doubleClick ("#masterTune"),
-        parameterEquals ("masterTune", 440.0f, 0.01f),
+        parameterBecomes ("masterTune", 440.0f, 0.01f),
         waitUntil (text ("masterTuneValue") + " === '440.0 Hz'"),
         setParameter ("masterTune", 415.0f),
         waitUntil (text ("masterTuneValue") + " === '415.0 Hz'"),
@@ -65,8 +65,8 @@ std::vector<Step> knobAndStretch()
         stretchFollowsSlider(),
         check ("press the right arrow key twice on the slider", [] (EditorSession& s)
         {
-            s.runTool ({ "xdotool", "key", "--delay", "100", "Right", "Right" });
-            EditorSession::pause (0.3);
+            s.keys ({ "--delay", "100", "Right", "Right" }, "ArrowRight", 2);
+            s.catchUp();
         }),
         stretchFollowsSlider(),
         callsAre ("getOctaveStretch", { "[]" }),

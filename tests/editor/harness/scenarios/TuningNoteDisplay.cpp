@@ -31,17 +31,12 @@ Step centreNodeIs (const juce::String& rgba)
                        rgba);
 }
 
-Step pointer (const juce::String& description, const juce::StringArray& xdotool)
-{
-    return check (description, [=] (EditorSession& s) { s.runTool (xdotool); });
-}
-
 Step pressKey (int note)
 {
     return check ("press the footer key of note " + juce::String (note), [=] (EditorSession& s)
     {
         const auto at = s.elementBounds (".footer-keyboard .key[data-note='" + juce::String (note) + "']").getCentre();
-        s.runTool ({ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y + 8), "sleep", "0.1", "mousedown", "1" });
+        s.mouseDown (at.translated (0, 8));
     });
 }
 
@@ -68,7 +63,7 @@ std::vector<Step> noteDisplay()
         check ("the output is silent", [] (EditorSession& s)
         {
             s.takeOutputPeak();
-            EditorSession::pause (0.2);
+            s.awaitBlocks (20);
             s.expectEqual (s.takeOutputPeak(), 0.0f, "the output's peak");
         }),
         pressKey (60),
@@ -77,7 +72,7 @@ std::vector<Step> noteDisplay()
         outputSounds(),
         callsAre ("triggerNoteOn", { "[60,0.8]" }),
         screenshot ("keyboard-pressed"),
-        pointer ("release the mouse button", { "xdotool", "mouseup", "1" }),
+        check ("release the mouse button", [] (EditorSession& s) { s.mouseUp(); }),
         spokeBecomes (0, rest),
         callsAre ("triggerNoteOff", { "[60]" }),
         pageEquals ("document.querySelector(\".key[data-note='60']\").classList.contains('pressed')", false),

@@ -65,7 +65,7 @@ inline Step reveal (const juce::String& selector)
                 "const area = document.getElementById('tuning-tab'); const r = e.getBoundingClientRect(); "
                 "const a = area.getBoundingClientRect(); "
                 "area.scrollTop += r.top + r.height / 2 - (a.top + a.height / 2); })()");
-        EditorSession::pause (0.2);
+        s.catchUp();
     });
 }
 
