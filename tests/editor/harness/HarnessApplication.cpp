@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace
@@ -70,6 +71,9 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // The web view's GTK process can end first at teardown (its window goes with the
+        // editor's): a write into its pipe must then fail, not end the harness with SIGPIPE.
+        std::signal (SIGPIPE, SIG_IGN);
         const auto arguments = getCommandLineParameterArray();
         auto scenario = ScenarioRegistry::find (arguments[0]);
 
