@@ -1,7 +1,7 @@
 #include "processor/EngineSettings.h"
 
-#include "processor/ParameterBinding.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterBinding.h"
+#include "parameters/ParameterIds.h"
 #include "tuning/TuningEngine.h"
 #include "voice/SympatheticResonance.h"
 

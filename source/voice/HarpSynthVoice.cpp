@@ -1,7 +1,7 @@
 #include "voice/HarpSynthVoice.h"
 
-#include "processor/ParameterBinding.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterBinding.h"
+#include "parameters/ParameterIds.h"
 #include "tuning/TuningEngine.h"
 #include "voice/NoteFrequency.h"
 #include "voice/SympatheticResonance.h"

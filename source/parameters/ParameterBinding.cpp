@@ -1,4 +1,4 @@
-#include "processor/ParameterBinding.h"
+#include "parameters/ParameterBinding.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,5 +1,5 @@
-#include "processor/ParameterBinding.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterBinding.h"
+#include "parameters/ParameterIds.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "processor/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 
 namespace
 {
