@@ -13,17 +13,20 @@ Found& required (Found* found, const char* id)
 
     return *found;
 }
+
+float plainDefault (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
 } // namespace
 
-namespace ParameterBinding
+ParameterBinding::ParameterBinding (juce::AudioProcessorValueTreeState& tree, const char* id)
+    : source (&required (tree.getRawParameterValue (id), id)),
+      defaultValue (plainDefault (parameter (tree, id)))
 {
-std::atomic<float>& rawValue (juce::AudioProcessorValueTreeState& tree, const char* id)
-{
-    return required (tree.getRawParameterValue (id), id);
 }
 
-juce::RangedAudioParameter& parameter (juce::AudioProcessorValueTreeState& tree, const char* id)
+juce::RangedAudioParameter& ParameterBinding::parameter (juce::AudioProcessorValueTreeState& tree, const char* id)
 {
     return required (tree.getParameter (id), id);
 }
-} // namespace ParameterBinding
