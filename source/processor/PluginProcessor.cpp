@@ -35,6 +35,15 @@ bool isNoteOff (const juce::uint8* data, int numBytes) noexcept
 {
     return numBytes >= 3 && ((data[0] & 0xf0) == 0x80 || ((data[0] & 0xf0) == 0x90 && data[2] == 0));
 }
+
+// A host can hand in a channel message shorter than its status says (a note-on without its
+// velocity, a lone controller status). The MIDI buffer keeps it as short as it came, and the
+// synthesiser would read the missing bytes from beyond it. The buffer never holds an empty event.
+bool isTruncatedChannelMessage (const juce::uint8* data, int numBytes) noexcept
+{
+    const auto status = data[0];
+    return status >= 0x80 && status < 0xf0 && numBytes < juce::MidiMessage::getMessageLengthFromFirstByte (status);
+}
 } // namespace
 
 thread_local bool TavrenAudioProcessor::updatingToggles = false;
@@ -207,6 +216,9 @@ void TavrenAudioProcessor::filterKeyswitches (const juce::MidiBuffer& hostMidi, 
         const auto position = event.samplePosition;
 
         if ((position < sliceStart && ! firstSlice) || (position >= sliceEnd && ! lastSlice))
+            continue;
+
+        if (isTruncatedChannelMessage (event.data, event.numBytes))
             continue;
 
         if (handleKeyswitch (event.data, event.numBytes, freeNote, scaleNote))
