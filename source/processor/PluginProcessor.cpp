@@ -368,7 +368,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
 
 float TavrenAudioProcessor::masterVolumeGain() const noexcept
 {
-    return juce::Decibels::decibelsToGain (blockParameters.masterVolume.value());
+    return juce::Decibels::decibelsToGain (blockParameters.masterVolume.value() + outputLevelDb);
 }
 
 // A new volume is reached across the block, from the gain the last block ended on: a jump at

@@ -54,6 +54,17 @@ public:
     static constexpr const char* productName = "Tavren";
     static constexpr int numVoices = 32;
 
+    /** The instrument's fixed output level, in dB, below its master volume. The strings ring
+        near full scale on their own: at a master volume of 0 dB a single velocity-100 A3 peaked
+        at about 0 dBFS with the defaults and at up to +6.4 dBFS with the loudest factory preset,
+        and a fast 16-note run of the defaults at up to +11.4 dBFS (+12.9 at 22.05 kHz), so a
+        musician's meters went red on the first note and an export clipped. At this level every
+        factory preset's single note peaked at -6 dBFS or below and that run at -1 dBFS or below
+        in every render measured, at 22.05 to 96 kHz and with many draws of the attack's random
+        parts. It is one gain at the very end of the chain, after every effect, so every level
+        relative to every other stays as it was. */
+    static constexpr float outputLevelDb = -14.0f;
+
     TavrenAudioProcessor();
     ~TavrenAudioProcessor() override;
 
