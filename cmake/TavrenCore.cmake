@@ -3,7 +3,7 @@
 
 # Every build holds every subsystem: the processor's createEditor names the editor, so the
 # sanitizer builds need it (and its page) to link.
-set(TAVREN_SUBSYSTEMS tuning voice processor presets editor)
+set(TAVREN_SUBSYSTEMS tuning parameters voice processor presets editor)
 
 set(TAVREN_CORE_SOURCES "")
 foreach(subsystem IN LISTS TAVREN_SUBSYSTEMS)

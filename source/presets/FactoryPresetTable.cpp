@@ -1,6 +1,6 @@
 #include "presets/FactoryPresetTable.h"
 
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 
 #include <optional>
 

@@ -1,42 +1,36 @@
 #include "processor/EngineSettings.h"
 
-#include "processor/ParameterBinding.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "tuning/TuningEngine.h"
 #include "voice/SympatheticResonance.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-using ParameterBinding::read;
-} // namespace
-
 EngineSettings::EngineSettings (juce::AudioProcessorValueTreeState& tree)
-    : sympatheticAmount (ParameterBinding::rawValue (tree, ParameterIds::sympatheticAmount)),
-      sympatheticQ (ParameterBinding::rawValue (tree, ParameterIds::sympatheticQ)),
-      masterTune (ParameterBinding::rawValue (tree, ParameterIds::masterTune)),
-      pitchBendRange (ParameterBinding::rawValue (tree, ParameterIds::pitchBendRange)),
-      tuningMode (ParameterBinding::rawValue (tree, ParameterIds::tuningMode)),
-      octaveStretch (ParameterBinding::rawValue (tree, ParameterIds::octaveStretch))
+    : sympatheticAmount (tree, ParameterIds::sympatheticAmount),
+      sympatheticQ (tree, ParameterIds::sympatheticQ),
+      masterTune (tree, ParameterIds::masterTune),
+      pitchBendRange (tree, ParameterIds::pitchBendRange),
+      tuningMode (tree, ParameterIds::tuningMode),
+      octaveStretch (tree, ParameterIds::octaveStretch)
 {
 }
 
 void EngineSettings::pushResonance (SympatheticResonanceEngine& engine) const noexcept
 {
-    engine.setAmount (std::clamp (read (sympatheticAmount), 0.0f, 1.0f));
-    engine.setResonatorQ (std::clamp (read (sympatheticQ), 0.1f, 20.0f));
+    engine.setAmount (std::clamp (sympatheticAmount.value(), 0.0f, 1.0f));
+    engine.setResonatorQ (std::clamp (sympatheticQ.value(), 0.1f, 20.0f));
 }
 
 void EngineSettings::pushPitchBendRange (TuningEngine& engine) const noexcept
 {
-    engine.pitchBendRange = std::clamp (read (pitchBendRange), 1.0f, 48.0f);
+    engine.pitchBendRange = std::clamp (pitchBendRange.value(), 1.0f, 48.0f);
 }
 
 void EngineSettings::pushTuning (TuningEngine& engine, bool restoringState) const
 {
-    const auto referenceFrequency = std::clamp ((double) read (masterTune), 400.0, 480.0);
+    const auto referenceFrequency = std::clamp ((double) masterTune.value(), 400.0, 480.0);
 
     if (std::abs (referenceFrequency - engine.referenceFrequency.load()) > 0.01)
     {
@@ -47,9 +41,9 @@ void EngineSettings::pushTuning (TuningEngine& engine, bool restoringState) cons
     pushPitchBendRange (engine);
 
     if (! restoringState)
-        engine.setMode ((TuningEngine::Mode) (int) read (tuningMode));
+        engine.setMode ((TuningEngine::Mode) tuningMode.index());
 
-    const auto stretch = std::clamp (read (octaveStretch), 0.95f, 1.25f);
+    const auto stretch = std::clamp (octaveStretch.value(), 0.95f, 1.25f);
 
     if (std::abs (stretch - engine.octaveStretch.load()) > 0.001f)
     {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <atomic>
+#include "parameters/ParameterBinding.h"
 
 class SympatheticResonanceEngine;
 class TuningEngine;
@@ -28,10 +26,10 @@ public:
     void pushTuning (TuningEngine& engine, bool restoringState) const;
 
 private:
-    const std::atomic<float>& sympatheticAmount;
-    const std::atomic<float>& sympatheticQ;
-    const std::atomic<float>& masterTune;
-    const std::atomic<float>& pitchBendRange;
-    const std::atomic<float>& tuningMode;
-    const std::atomic<float>& octaveStretch;
+    const ParameterBinding sympatheticAmount;
+    const ParameterBinding sympatheticQ;
+    const ParameterBinding masterTune;
+    const ParameterBinding pitchBendRange;
+    const ParameterBinding tuningMode;
+    const ParameterBinding octaveStretch;
 };

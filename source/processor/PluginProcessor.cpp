@@ -1,11 +1,11 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "parameters/ParameterBinding.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterLayout.h"
 #include "presets/FactoryPresetWriter.h"
 #include "processor/state/CustomTuningState.h"
-#include "processor/ParameterBinding.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterLayout.h"
 #include "processor/state/PluginState.h"
 #include "processor/StringCrosstalk.h"
 #include "voice/HarpSynthVoice.h"
@@ -19,8 +19,6 @@ namespace
 constexpr int filteredMidiCapacityBytes = 32768;
 
 constexpr double defaultTempo = 120.0;
-
-using ParameterBinding::read;
 
 bool isOn (float plainValue) noexcept
 {
@@ -37,22 +35,18 @@ bool isNoteOff (const juce::uint8* data, int numBytes) noexcept
 {
     return numBytes >= 3 && ((data[0] & 0xf0) == 0x80 || ((data[0] & 0xf0) == 0x90 && data[2] == 0));
 }
+
+// A host can hand in a channel message shorter than its status says (a note-on without its
+// velocity, a lone controller status). The MIDI buffer keeps it as short as it came, and the
+// synthesiser would read the missing bytes from beyond it. The buffer never holds an empty event.
+bool isTruncatedChannelMessage (const juce::uint8* data, int numBytes) noexcept
+{
+    const auto status = data[0];
+    return status >= 0x80 && status < 0xf0 && numBytes < juce::MidiMessage::getMessageLengthFromFirstByte (status);
+}
 } // namespace
 
 thread_local bool TavrenAudioProcessor::updatingToggles = false;
-
-TavrenAudioProcessor::BlockParameters::BlockParameters (juce::AudioProcessorValueTreeState& tree)
-    : freeKeyswitchNote (ParameterBinding::rawValue (tree, ParameterIds::freeKeyswitchNote)),
-      scaleKeyswitchNote (ParameterBinding::rawValue (tree, ParameterIds::scaleKeyswitchNote)),
-      freeToggle (ParameterBinding::rawValue (tree, ParameterIds::freeToggle)),
-      scaleToggle (ParameterBinding::rawValue (tree, ParameterIds::scaleToggle)),
-      bodySize (ParameterBinding::rawValue (tree, ParameterIds::bodySize)),
-      bodyResonance (ParameterBinding::rawValue (tree, ParameterIds::bodyResonance)),
-      woodType (ParameterBinding::rawValue (tree, ParameterIds::woodType)),
-      bodyModeSpread (ParameterBinding::rawValue (tree, ParameterIds::bodyModeSpread)),
-      masterVolume (ParameterBinding::rawValue (tree, ParameterIds::masterVolume))
-{
-}
 
 TavrenAudioProcessor::TavrenAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -64,31 +58,10 @@ TavrenAudioProcessor::TavrenAudioProcessor()
       scaleToggleParameter (ParameterBinding::parameter (apvts, ParameterIds::scaleToggle))
 {
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new HarpSynthVoice (&apvts, &sympatheticEngine, &tuningEngine, &glissandoMode,
+        synth.addVoice (new HarpSynthVoice (&voiceParameters, &sympatheticEngine, &tuningEngine, &glissandoMode,
                                             &glissCustomDegrees, &hostBpm));
 
     synth.addSound (new HarpSynthSound());
-
-    chorusBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusBypass);
-    chorusRateValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusRate);
-    chorusDepthValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusDepth);
-    chorusMixValue = &ParameterBinding::rawValue (apvts, ParameterIds::chorusMix);
-    delayBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayBypass);
-    delayTimeValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayTime);
-    delayFeedbackValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayFeedback);
-    delayModeValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayMode);
-    delayMixValue = &ParameterBinding::rawValue (apvts, ParameterIds::delayMix);
-    eqBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqBypass);
-    eqLowGainValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqLowGain);
-    eqMidGainValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqMidGain);
-    eqMidFreqValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqMidFreq);
-    eqHighGainValue = &ParameterBinding::rawValue (apvts, ParameterIds::eqHighGain);
-    reverbBypassValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbBypass);
-    reverbSizeValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbSize);
-    reverbDampValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbDamp);
-    reverbPredelayValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbPredelay);
-    reverbMixValue = &ParameterBinding::rawValue (apvts, ParameterIds::reverbMix);
-    stringCrosstalkValue = &ParameterBinding::rawValue (apvts, ParameterIds::stringCrosstalk);
 
     apvts.addParameterListener (ParameterIds::freeToggle, this);
     apvts.addParameterListener (ParameterIds::scaleToggle, this);
@@ -232,8 +205,8 @@ void TavrenAudioProcessor::filterKeyswitches (const juce::MidiBuffer& hostMidi, 
 {
     filteredMidi.clear();
 
-    const auto freeNote = (int) read (blockParameters.freeKeyswitchNote);
-    const auto scaleNote = (int) read (blockParameters.scaleKeyswitchNote);
+    const auto freeNote = blockParameters.freeKeyswitchNote.index();
+    const auto scaleNote = blockParameters.scaleKeyswitchNote.index();
     const auto firstSlice = sliceStart == 0;
     const auto lastSlice = sliceEnd >= hostBlockLength;
 
@@ -243,6 +216,9 @@ void TavrenAudioProcessor::filterKeyswitches (const juce::MidiBuffer& hostMidi, 
         const auto position = event.samplePosition;
 
         if ((position < sliceStart && ! firstSlice) || (position >= sliceEnd && ! lastSlice))
+            continue;
+
+        if (isTruncatedChannelMessage (event.data, event.numBytes))
             continue;
 
         if (handleKeyswitch (event.data, event.numBytes, freeNote, scaleNote))
@@ -306,9 +282,9 @@ void TavrenAudioProcessor::updateGlissandoMode() noexcept
         mode = 2;
     else if (freeKeyswitchHeld.load())
         mode = 1;
-    else if (isOn (read (blockParameters.scaleToggle)))
+    else if (blockParameters.scaleToggle.isOn())
         mode = 2;
-    else if (isOn (read (blockParameters.freeToggle)))
+    else if (blockParameters.freeToggle.isOn())
         mode = 1;
 
     glissandoMode.store (mode, std::memory_order_relaxed);
@@ -317,7 +293,7 @@ void TavrenAudioProcessor::updateGlissandoMode() noexcept
 //==============================================================================
 void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto amount = read (stringCrosstalkValue);
+    const auto amount = blockParameters.stringCrosstalk.value();
 
     if (amount <= StringCrosstalk::minimumAmount || buffer.getNumChannels() == 0)
         return;
@@ -342,10 +318,10 @@ void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffe
 
 void TavrenAudioProcessor::applyBody (juce::AudioBuffer<float>& buffer) noexcept
 {
-    bodyResonator.setMix (read (blockParameters.bodyResonance));
-    bodyResonator.setBodySize (read (blockParameters.bodySize));
-    bodyResonator.setWoodType ((int) read (blockParameters.woodType));
-    bodyResonator.setModeSpread (read (blockParameters.bodyModeSpread));
+    bodyResonator.setMix (blockParameters.bodyResonance.value());
+    bodyResonator.setBodySize (blockParameters.bodySize.value());
+    bodyResonator.setWoodType (blockParameters.woodType.index());
+    bodyResonator.setModeSpread (blockParameters.bodyModeSpread.value());
 
     if (buffer.getNumChannels() > 0)
         bodyResonator.process (buffer);
@@ -357,37 +333,42 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     const juce::dsp::ProcessContextReplacing<float> context (block);
 
     // Each effect skips its own work while its mix is at or below 0.001.
-    if (! isOn (read (chorusBypassValue)))
+    const auto& [chorusBypass, chorusRate, chorusDepth, chorusMix] = blockParameters.chorus;
+
+    if (! chorusBypass.isOn())
     {
-        chorus.setParameters (read (chorusRateValue), read (chorusDepthValue), read (chorusMixValue));
+        chorus.setParameters (chorusRate.value(), chorusDepth.value(), chorusMix.value());
         chorus.process (context);
     }
 
-    if (! isOn (read (delayBypassValue)))
+    const auto& [delayBypass, delayTime, delayFeedback, delayMode, delayMix] = blockParameters.delay;
+
+    if (! delayBypass.isOn())
     {
-        delayProcessor.setParameters (read (delayTimeValue), read (delayFeedbackValue),
-                                      (int) read (delayModeValue), read (delayMixValue));
+        delayProcessor.setParameters (delayTime.value(), delayFeedback.value(), delayMode.index(), delayMix.value());
         delayProcessor.process (context);
     }
 
-    if (! isOn (read (eqBypassValue)))
+    const auto& [eqBypass, lowGain, midGain, midFrequency, highGain] = blockParameters.equaliser;
+
+    if (! eqBypass.isOn())
     {
-        eqProcessor.setParameters (read (eqLowGainValue), read (eqMidGainValue), read (eqMidFreqValue),
-                                   read (eqHighGainValue));
+        eqProcessor.setParameters (lowGain.value(), midGain.value(), midFrequency.value(), highGain.value());
         eqProcessor.process (context);
     }
 
-    if (! isOn (read (reverbBypassValue)))
+    const auto& [reverbBypass, reverbSize, reverbDamping, reverbPredelay, reverbMix] = blockParameters.reverb;
+
+    if (! reverbBypass.isOn())
     {
-        reverbProcessor.setParameters (read (reverbSizeValue), read (reverbDampValue), read (reverbPredelayValue),
-                                       read (reverbMixValue));
+        reverbProcessor.setParameters (reverbSize.value(), reverbDamping.value(), reverbPredelay.value(), reverbMix.value());
         reverbProcessor.process (context);
     }
 }
 
 float TavrenAudioProcessor::masterVolumeGain() const noexcept
 {
-    return juce::Decibels::decibelsToGain (read (blockParameters.masterVolume));
+    return juce::Decibels::decibelsToGain (blockParameters.masterVolume.value() + outputLevelDb);
 }
 
 // A new volume is reached across the block, from the gain the last block ended on: a jump at

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "parameters/VoiceParameters.h"
 #include "presets/KestrunePresetManager.h"
+#include "processor/BlockParameters.h"
 #include "processor/effects/ChorusProcessor.h"
 #include "processor/effects/DelayProcessor.h"
 #include "processor/effects/EQProcessor.h"
@@ -34,7 +36,8 @@
     - glissandoMode, hostBpm, glissCustomDegrees, tooltipsEnabled, restoringState and the two
       keyswitch flags are std::atomic, read and written whole (relaxed: each is a value on its
       own, with no other data published through it);
-    - parameter values are the tree's atomics;
+    - parameter values are the tree's atomics, which the audio thread reads through their
+      bindings (ParameterBinding: here, in the engine settings and in the voices' parameters);
     - the synthesiser's recursive lock guards every voice and the sympathetic engine: the block
       loop holds it from the resonance settings to the crosstalk, preparation holds it while the
       engine and the voices are prepared, and the editor's keyboard holds it to start and stop
@@ -50,6 +53,17 @@ class TavrenAudioProcessor final : public juce::AudioProcessor,
 public:
     static constexpr const char* productName = "Tavren";
     static constexpr int numVoices = 32;
+
+    /** The instrument's fixed output level, in dB, below its master volume. The strings ring
+        near full scale on their own: at a master volume of 0 dB a single velocity-100 A3 peaked
+        at about 0 dBFS with the defaults and at up to +6.4 dBFS with the loudest factory preset,
+        and a fast 16-note run of the defaults at up to +11.4 dBFS (+12.9 at 22.05 kHz), so a
+        musician's meters went red on the first note and an export clipped. At this level every
+        factory preset's single note peaked at -6 dBFS or below and that run at -1 dBFS or below
+        in every render measured, at 22.05 to 96 kHz and with many draws of the attack's random
+        parts. It is one gain at the very end of the chain, after every effect, so every level
+        relative to every other stays as it was. */
+    static constexpr float outputLevelDb = -14.0f;
 
     TavrenAudioProcessor();
     ~TavrenAudioProcessor() override;
@@ -99,6 +113,10 @@ public:
     std::atomic<std::int64_t> glissCustomDegrees { -1 };
 
     juce::AudioProcessorValueTreeState apvts;
+
+    /** What every voice reads of the parameters; the voices keep its address. */
+    const VoiceParameters voiceParameters { apvts };
+
     HarpSynthesiser synth;
     SympatheticResonanceEngine sympatheticEngine;
     TuningEngine tuningEngine;
@@ -123,23 +141,6 @@ public:
 private:
     /** The state block's view of this processor's members. */
     PluginState pluginState();
-
-    /** The parameters the block loop reads besides the engine settings and the cached effect
-        controls. */
-    struct BlockParameters
-    {
-        explicit BlockParameters (juce::AudioProcessorValueTreeState& tree);
-
-        const std::atomic<float>& freeKeyswitchNote;
-        const std::atomic<float>& scaleKeyswitchNote;
-        const std::atomic<float>& freeToggle;
-        const std::atomic<float>& scaleToggle;
-        const std::atomic<float>& bodySize;
-        const std::atomic<float>& bodyResonance;
-        const std::atomic<float>& woodType;
-        const std::atomic<float>& bodyModeSpread;
-        const std::atomic<float>& masterVolume;
-    };
 
     enum class Toggle { none, free, scale };
 
@@ -167,7 +168,6 @@ private:
     // message thread, and neither may skip the other's change or wait for it.
     static thread_local bool updatingToggles;
 
-    std::atomic<float>* stringCrosstalkValue = nullptr;
     float crosstalkCoefficient = 0.0f;
 
     BodyResonance bodyResonator;
@@ -175,26 +175,6 @@ private:
     DelayProcessor delayProcessor;
     EQProcessor eqProcessor;
     ReverbProcessor reverbProcessor;
-
-    std::atomic<float>* chorusBypassValue = nullptr;
-    std::atomic<float>* chorusRateValue = nullptr;
-    std::atomic<float>* chorusDepthValue = nullptr;
-    std::atomic<float>* chorusMixValue = nullptr;
-    std::atomic<float>* delayBypassValue = nullptr;
-    std::atomic<float>* delayTimeValue = nullptr;
-    std::atomic<float>* delayFeedbackValue = nullptr;
-    std::atomic<float>* delayModeValue = nullptr;
-    std::atomic<float>* delayMixValue = nullptr;
-    std::atomic<float>* eqBypassValue = nullptr;
-    std::atomic<float>* eqLowGainValue = nullptr;
-    std::atomic<float>* eqMidGainValue = nullptr;
-    std::atomic<float>* eqMidFreqValue = nullptr;
-    std::atomic<float>* eqHighGainValue = nullptr;
-    std::atomic<float>* reverbBypassValue = nullptr;
-    std::atomic<float>* reverbSizeValue = nullptr;
-    std::atomic<float>* reverbDampValue = nullptr;
-    std::atomic<float>* reverbPredelayValue = nullptr;
-    std::atomic<float>* reverbMixValue = nullptr;
 
     const EngineSettings engineSettings;
     const BlockParameters blockParameters;

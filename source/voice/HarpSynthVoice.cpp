@@ -1,7 +1,5 @@
 #include "voice/HarpSynthVoice.h"
 
-#include "processor/ParameterBinding.h"
-#include "processor/ParameterIds.h"
 #include "tuning/TuningEngine.h"
 #include "voice/NoteFrequency.h"
 #include "voice/SympatheticResonance.h"
@@ -20,61 +18,17 @@ constexpr float silenceThreshold = 1.0e-4f;
 // A free glide re-tunes its string once per this many samples, moving it in equal steps between.
 constexpr int glideRetuneInterval = 16;
 
-const std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState* tree, const char* id)
-{
-    return tree != nullptr ? &ParameterBinding::rawValue (*tree, id) : nullptr;
-}
-
-using ParameterBinding::read;
-
-/** Choice parameters give their index as a float; readers truncate it. */
-int readChoice (const std::atomic<float>* value) noexcept
-{
-    return (int) read (value);
-}
-
 float clamp01 (float value) noexcept
 {
     return std::clamp (value, 0.0f, 1.0f);
 }
 } // namespace
 
-HarpSynthVoice::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState* tree)
-    : available (tree != nullptr),
-      stringMaterial (lookUp (tree, ParameterIds::stringMaterial)),
-      brightness (lookUp (tree, ParameterIds::brightness)),
-      timbre (lookUp (tree, ParameterIds::timbre)),
-      decayTime (lookUp (tree, ParameterIds::decayTime)),
-      pluckPosition (lookUp (tree, ParameterIds::pluckPosition)),
-      fingerHardness (lookUp (tree, ParameterIds::fingerHardness)),
-      technique (lookUp (tree, ParameterIds::technique)),
-      stringTension (lookUp (tree, ParameterIds::stringTension)),
-      stringGauge (lookUp (tree, ParameterIds::stringGauge)),
-      stringLength (lookUp (tree, ParameterIds::stringLength)),
-      stringStiffness (lookUp (tree, ParameterIds::stringStiffness)),
-      attackNoise (lookUp (tree, ParameterIds::attackNoise)),
-      bridgeBrightness (lookUp (tree, ParameterIds::bridgeBrightness)),
-      humanize (lookUp (tree, ParameterIds::humanize)),
-      freePath { lookUp (tree, ParameterIds::freeTempoSync), lookUp (tree, ParameterIds::freeShape), lookUp (tree, ParameterIds::freeInterval),
-                 lookUp (tree, ParameterIds::freeCustomSemitones), lookUp (tree, ParameterIds::freeDirection) },
-      scalePath { lookUp (tree, ParameterIds::scaleTempoSync), lookUp (tree, ParameterIds::glissandoShape), lookUp (tree, ParameterIds::glissandoInterval),
-                  lookUp (tree, ParameterIds::glissandoCustomSemitones), lookUp (tree, ParameterIds::glissandoDirection) },
-      glissandoTime (lookUp (tree, ParameterIds::glissandoTime)),
-      glissandoScale (lookUp (tree, ParameterIds::glissandoScale)),
-      glissandoTonic (lookUp (tree, ParameterIds::glissandoTonic)),
-      glissandoSpeed (lookUp (tree, ParameterIds::glissandoSpeed)),
-      glissandoHumanize (lookUp (tree, ParameterIds::glissandoHumanize)),
-      glissandoExcitation (lookUp (tree, ParameterIds::glissandoExcitation)),
-      glissandoVelStart (lookUp (tree, ParameterIds::glissandoVelStart)),
-      glissandoVelEnd (lookUp (tree, ParameterIds::glissandoVelEnd))
-{
-}
-
-HarpSynthVoice::HarpSynthVoice (juce::AudioProcessorValueTreeState* parameterTree,
+HarpSynthVoice::HarpSynthVoice (const VoiceParameters* parameterValues,
                                 SympatheticResonanceEngine* resonanceEngine, TuningEngine* tuning,
                                 const std::atomic<int>* glissandoMode, const std::atomic<int64_t>* customDegrees,
                                 const std::atomic<double>* hostBpm)
-    : parameters (parameterTree),
+    : parameters (parameterValues),
       sympatheticEngine (resonanceEngine),
       tuningEngine (tuning),
       glissandoModePtr (glissandoMode),
@@ -131,7 +85,7 @@ void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
     Touch touch;
     float softness = 0.0f;
 
-    if (parameters.available)
+    if (parameters != nullptr)
     {
         touch = applyNoteParameters (velocity);
         softness = setUpGlissando (touch);
@@ -152,24 +106,24 @@ void HarpSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
 
 HarpSynthVoice::Touch HarpSynthVoice::applyNoteParameters (float velocity) noexcept
 {
-    const auto spreadAmount = read (parameters.humanize);
+    const auto spreadAmount = parameters->humanize.value();
     const auto humanized = spreadAmount > 0.0f;
 
     if (humanized)
         currentFrequency *= std::exp2 (nextSpread() * 3.0f * spreadAmount / 1200.0f);
 
-    applyMaterial (read (parameters.stringMaterial));
-    waveguideString.setDamping (clamp01 (1.0f - read (parameters.timbre)));
+    applyMaterial (parameters->stringMaterial.value());
+    waveguideString.setDamping (clamp01 (1.0f - parameters->timbre.value()));
 
     Touch touch;
-    touch.position = read (parameters.pluckPosition);
+    touch.position = parameters->pluckPosition.value();
 
     if (humanized)
         touch.position = clamp01 (touch.position + nextSpread() * 0.05f * spreadAmount);
 
     waveguideString.setPluckPosition (touch.position);
 
-    touch.hardness = read (parameters.fingerHardness);
+    touch.hardness = parameters->fingerHardness.value();
 
     if (humanized)
         touch.hardness = clamp01 (touch.hardness + nextSpread() * 0.08f * spreadAmount);
@@ -177,7 +131,7 @@ HarpSynthVoice::Touch HarpSynthVoice::applyNoteParameters (float velocity) noexc
     // Velocity shapes the finger from x0.78 at 0 to x1.1 at 1.
     touch.hardness = clamp01 (touch.hardness * (0.78f + 0.32f * velocity));
 
-    waveguideString.getExciter().setTechnique (std::clamp (readChoice (parameters.technique), 0, 3));
+    waveguideString.getExciter().setTechnique (std::clamp (parameters->technique.index(), 0, 3));
     applyStringShape();
     return touch;
 }
@@ -213,7 +167,7 @@ float HarpSynthVoice::setUpGlissando (Touch& touch) noexcept
         touch.position = clamp01 (touch.position - 0.05f);
     }
 
-    return clamp01 (read (parameters.glissandoExcitation));
+    return clamp01 (parameters->glissandoExcitation.value());
 }
 
 GlissandoSettings HarpSynthVoice::readGlissandoSettings (int mode) const noexcept
@@ -226,35 +180,35 @@ GlissandoSettings HarpSynthVoice::readGlissandoSettings (int mode) const noexcep
     if (customDegreesPtr != nullptr)
         settings.customDegrees = (uint64_t) customDegreesPtr->load (std::memory_order_relaxed);
 
-    const auto& path = mode == freeGlissando ? parameters.freePath : parameters.scalePath;
-    settings.tempoSync = readChoice (path.tempoSync);
-    settings.shape = readChoice (path.shape);
-    settings.interval = readChoice (path.interval);
-    settings.customSemitones = read (path.customSemitones);
-    settings.direction = readChoice (path.direction);
+    const auto& path = mode == freeGlissando ? parameters->freePath : parameters->scalePath;
+    settings.tempoSync = path.tempoSync.index();
+    settings.shape = path.shape.index();
+    settings.interval = path.interval.index();
+    settings.customSemitones = path.customSemitones.value();
+    settings.direction = path.direction.index();
 
     if (mode == freeGlissando)
     {
-        settings.glideTime = read (parameters.glissandoTime);
+        settings.glideTime = parameters->glissandoTime.value();
         return settings;
     }
 
-    settings.notesPerSecond = read (parameters.glissandoSpeed);
-    settings.scale = readChoice (parameters.glissandoScale);
-    settings.tonic = readChoice (parameters.glissandoTonic);
-    settings.humanize = read (parameters.glissandoHumanize);
-    settings.velocityStart = read (parameters.glissandoVelStart);
-    settings.velocityEnd = read (parameters.glissandoVelEnd);
+    settings.notesPerSecond = parameters->glissandoSpeed.value();
+    settings.scale = parameters->glissandoScale.index();
+    settings.tonic = parameters->glissandoTonic.index();
+    settings.humanize = parameters->glissandoHumanize.value();
+    settings.velocityStart = parameters->glissandoVelStart.value();
+    settings.velocityEnd = parameters->glissandoVelEnd.value();
     return settings;
 }
 
 void HarpSynthVoice::applyStringShape() noexcept
 {
-    waveguideString.setStiffness (read (parameters.stringStiffness));
-    waveguideString.setTension (read (parameters.stringTension));
-    waveguideString.setGauge (read (parameters.stringGauge));
-    waveguideString.setLength (read (parameters.stringLength));
-    waveguideString.setBridgeBrightness (read (parameters.bridgeBrightness));
+    waveguideString.setStiffness (parameters->stringStiffness.value());
+    waveguideString.setTension (parameters->stringTension.value());
+    waveguideString.setGauge (parameters->stringGauge.value());
+    waveguideString.setLength (parameters->stringLength.value());
+    waveguideString.setBridgeBrightness (parameters->bridgeBrightness.value());
 }
 
 void HarpSynthVoice::applyMaterial (float choice) noexcept
@@ -266,18 +220,18 @@ void HarpSynthVoice::applyMaterial (float choice) noexcept
 
 void HarpSynthVoice::applyBlockParameters() noexcept
 {
-    waveguideString.setBrightness (read (parameters.brightness));
+    waveguideString.setBrightness (parameters->brightness.value());
 
     // A glissando sets the damping itself before each of its stretches: the plain damping here
     // would only re-tune the string twice a block, and restart a glide's trend, for nothing.
     if (! glissandoController.isActive())
-        waveguideString.setDamping (clamp01 (1.0f - read (parameters.timbre)));
+        waveguideString.setDamping (clamp01 (1.0f - parameters->timbre.value()));
 
-    waveguideString.setDecayTime (read (parameters.decayTime));
+    waveguideString.setDecayTime (parameters->decayTime.value());
     applyStringShape();
-    waveguideString.getExciter().setAttackNoise (clamp01 (read (parameters.attackNoise)));
+    waveguideString.getExciter().setAttackNoise (clamp01 (parameters->attackNoise.value()));
 
-    const auto material = read (parameters.stringMaterial);
+    const auto material = parameters->stringMaterial.value();
 
     if (std::clamp ((int) (material + 0.5f), 0, StringMaterial::numTypes - 1) != currentMaterialIndex)
         applyMaterial (material);
@@ -293,7 +247,7 @@ void HarpSynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
         return;
     }
 
-    if (parameters.available)
+    if (parameters != nullptr)
         applyBlockParameters();
 
     // Never past either buffer, whatever block the caller hands in: a sample beyond the voice
@@ -366,7 +320,7 @@ int HarpSynthVoice::advanceGlissando (int maxSamples) noexcept
 
     // The string darkens as a run climbs from its start to its end velocity.
     const auto velocity = glissandoController.getCurrentVelocity();
-    waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - read (parameters.timbre))));
+    waveguideString.setDamping (clamp01 ((1.0f - 0.3f * velocity) * (1.0f - parameters->timbre.value())));
 
     if (gliding)
         waveguideString.glideTo (glissandoController.getFrequency(), length);

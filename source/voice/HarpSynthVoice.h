@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/VoiceParameters.h"
 #include "voice/GlissandoController.h"
 #include "voice/GlissandoSetup.h"
 #include "voice/StringMaterial.h"
@@ -24,15 +25,15 @@ public:
 /** One polyphonic voice: one plucked string.
 
     It joins the tuning table, a waveguide string with its exciter, a glissando controller and one
-    slot of the sympathetic engine. String and exciter settings are read from the parameter tree
-    when a note starts and again before every block in which it sounds, so knob moves reach
-    strings already ringing.
+    slot of the sympathetic engine. String and exciter settings are read through the voices'
+    parameter bindings (VoiceParameters) when a note starts and again before every block in which
+    it sounds, so knob moves reach strings already ringing.
     The output is mono: each sample goes into every output channel and into the voice's own
     buffer, which the processor reads for string crosstalk.
 
     Threads. The synthesiser calls every operation under its lock, on the audio thread or, for the
-    editor's keyboard, on the message thread. Parameter values are the tree's atomics, read
-    through pointers resolved once at construction. The tuning table and the three values the
+    editor's keyboard, on the message thread. Parameter values are read through their bindings
+    (ParameterBinding), atomics bound once. The tuning table and the three values the
     processor owns (glissando mode, host tempo, custom-degree mask) are atomics written by other
     threads and read here with relaxed ordering: each is read whole, and a note starting during a
     change takes the old or the new value. Nothing here allocates after `prepare`.
@@ -46,7 +47,7 @@ public:
         the owner key of its resonator slot, so ids are unique across plug-in instances. */
     static std::atomic<int> nextVoiceId;
 
-    HarpSynthVoice (juce::AudioProcessorValueTreeState* parameterTree, SympatheticResonanceEngine* resonanceEngine,
+    HarpSynthVoice (const VoiceParameters* parameterValues, SympatheticResonanceEngine* resonanceEngine,
                     TuningEngine* tuning, const std::atomic<int>* glissandoMode,
                     const std::atomic<int64_t>* customDegrees, const std::atomic<double>* hostBpm);
 
@@ -83,50 +84,6 @@ public:
     const GlissandoController& getGlissandoController() const noexcept { return glissandoController; }
 
 private:
-    /** Plain-value locations of the parameters the voice reads; all null without a tree. */
-    struct ParameterValues
-    {
-        explicit ParameterValues (juce::AudioProcessorValueTreeState* tree);
-
-        bool available;
-
-        const std::atomic<float>* stringMaterial;
-        const std::atomic<float>* brightness;
-        const std::atomic<float>* timbre;
-        const std::atomic<float>* decayTime;
-        const std::atomic<float>* pluckPosition;
-        const std::atomic<float>* fingerHardness;
-        const std::atomic<float>* technique;
-        const std::atomic<float>* stringTension;
-        const std::atomic<float>* stringGauge;
-        const std::atomic<float>* stringLength;
-        const std::atomic<float>* stringStiffness;
-        const std::atomic<float>* attackNoise;
-        const std::atomic<float>* bridgeBrightness;
-        const std::atomic<float>* humanize;
-
-        /** The five settings each glissando mode has its own parameter for. */
-        struct Path
-        {
-            const std::atomic<float>* tempoSync;
-            const std::atomic<float>* shape;
-            const std::atomic<float>* interval;
-            const std::atomic<float>* customSemitones;
-            const std::atomic<float>* direction;
-        };
-
-        Path freePath;
-        Path scalePath;
-        const std::atomic<float>* glissandoTime;
-        const std::atomic<float>* glissandoScale;
-        const std::atomic<float>* glissandoTonic;
-        const std::atomic<float>* glissandoSpeed;
-        const std::atomic<float>* glissandoHumanize;
-        const std::atomic<float>* glissandoExcitation;
-        const std::atomic<float>* glissandoVelStart;
-        const std::atomic<float>* glissandoVelEnd;
-    };
-
     /** Where and how hard the finger plucks. */
     struct Touch
     {
@@ -151,7 +108,7 @@ private:
 
     WaveguideString waveguideString;
     GlissandoController glissandoController;
-    ParameterValues parameters;
+    const VoiceParameters* parameters;
     SympatheticResonanceEngine* sympatheticEngine;
     TuningEngine* tuningEngine;
     const std::atomic<int>* glissandoModePtr;

@@ -16,6 +16,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -315,4 +316,21 @@ TEST_F (Lv2Host, TakesParameterChangesFromPatchSetMessages)
 
     const auto output = instance.playNote (69, (int) (1.5 * PluginExpectations::sampleRate), { { "masterTune", 432.0f } });
     EXPECT_NEAR (PluginExpectations::centsOff (output, 432.0), 0.0, 1.0);
+}
+
+TEST_F (Lv2Host, PlaysEveryParameterSetToNaNAsItsDefault)
+{
+    Lv2Instance instance (lv2);
+    ASSERT_TRUE (instance.isValid());
+
+    std::map<juce::String, float> allNaN;
+
+    for (const auto& [id, name] : PluginExpectations::parameters())
+        allNaN[id] = std::numeric_limits<float>::quiet_NaN();
+
+    const auto output = instance.playNote (69, (int) (1.5 * PluginExpectations::sampleRate), allNaN);
+    EXPECT_TRUE (ProcessorRender::allFinite (output));
+    EXPECT_GT (ProcessorRender::peak (output), 0.01f);
+    EXPECT_LT (ProcessorRender::peak (output), PluginExpectations::runawayPeak);
+    EXPECT_NEAR (PluginExpectations::centsOff (output, 440.0), 0.0, 1.0) << "the default master tune";
 }

@@ -15,11 +15,10 @@ namespace PluginExpectations
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** Above this a note's output has run away. A single note at velocity 0.8 with the default
-    settings peaks below full scale in most renders, but its randomised attack noise and humanize
-    take it to about 1.3 in a few per cent of them (seen with the code before and after the engine
-    was made faster), so full scale itself would make these tests fail at random. */
-constexpr float runawayPeak = 2.0f;
+/** Above this a note's output has run away: full scale. A single velocity-100 note with the
+    default settings peaks at about 0.2, and its randomised attack noise takes it to about 0.3 in
+    the loudest of many renders, well below. */
+constexpr float runawayPeak = 1.0f;
 
 /** The 68 parameters, ID and display name, in host order, from the parameter layout. */
 inline std::vector<std::pair<juce::String, juce::String>> parameters()

@@ -207,6 +207,10 @@ TEST_F (BlockLoopTest, CrosstalkAtZeroAddsNothingAndAtOneAddsTheSmoothedNeighbou
     Midi::noteOn (notes, 61, 0.8f);
     const auto coefficient = StringCrosstalk::smoothingCoefficient (PreparedProcessor::sampleRate);
 
+    // The voices' own buffers are taken before the instrument's fixed output level.
+    const auto level = juce::Decibels::decibelsToGain (TavrenAudioProcessor::outputLevelDb);
+    const auto tolerance = 1.0e-6f * level;
+
     // The smoothing starts from rest with the notes and carries on from block to block.
     auto sx = 0.0f;
     auto sy = 0.0f;
@@ -226,8 +230,8 @@ TEST_F (BlockLoopTest, CrosstalkAtZeroAddsNothingAndAtOneAddsTheSmoothedNeighbou
             sx = coefficient * x.getSample (0, n) + (1.0f - coefficient) * sx;
             sy = coefficient * y.getSample (0, n) + (1.0f - coefficient) * sy;
 
-            ASSERT_NEAR (plain.getSample (0, n), dry, 1.0e-6f) << "block " << b << ", sample " << n;
-            ASSERT_NEAR (mixed.getSample (0, n), dry + 0.05f * (sx + sy), 1.0e-6f) << "block " << b << ", sample " << n;
+            ASSERT_NEAR (plain.getSample (0, n), dry * level, tolerance) << "block " << b << ", sample " << n;
+            ASSERT_NEAR (mixed.getSample (0, n), (dry + 0.05f * (sx + sy)) * level, tolerance) << "block " << b << ", sample " << n;
             ASSERT_EQ (mixed.getSample (1, n), mixed.getSample (0, n));
         }
     }

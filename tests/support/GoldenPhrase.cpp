@@ -45,6 +45,10 @@ std::vector<float> render (int numBlocks, const std::vector<Cue>& cues)
     std::vector<float> result;
     juce::AudioBuffer<float> buffer (2, blockSize);
 
+    // The references were rendered before the instrument had its fixed output level, which
+    // changes nothing but the level: the phrases are compared at the level they were made at.
+    const auto toReferenceLevel = 1.0f / juce::Decibels::decibelsToGain (TavrenAudioProcessor::outputLevelDb);
+
     for (int block = 0; block < numBlocks; ++block)
     {
         juce::MidiBuffer midi;
@@ -55,6 +59,7 @@ std::vector<float> render (int numBlocks, const std::vector<Cue>& cues)
 
         buffer.clear();
         processor.processBlock (buffer, midi);
+        buffer.applyGain (toReferenceLevel);
         result.insert (result.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
     }
 

@@ -3,7 +3,8 @@
 #include <vector>
 
 /** Fixed phrases through the whole instrument, for comparing the engine's sound before and after
-    a change: 48 kHz, 512-sample blocks, every voice's random generators seeded, channel 0 kept.
+    a change: 48 kHz, 512-sample blocks, every voice's random generators seeded, channel 0 kept,
+    at the level of the references (without the instrument's fixed output level).
     Construct inside a test that holds juce::ScopedJuceInitialiser_GUI. */
 namespace GoldenPhrase
 {

@@ -1,6 +1,6 @@
 #include "support/TestProcessor.h"
 
-#include "processor/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 #include <stdexcept>
 

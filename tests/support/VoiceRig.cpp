@@ -7,7 +7,7 @@ VoiceRig::VoiceRig (double rate, int maximumBlockSize)
       blockSize (maximumBlockSize)
 {
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new HarpSynthVoice (&processor.apvts, &sympathetic, &tuning, &glissandoMode, &customDegrees,
+        synth.addVoice (new HarpSynthVoice (&voiceParameters, &sympathetic, &tuning, &glissandoMode, &customDegrees,
                                             &hostBpm));
 
     synth.addSound (new HarpSynthSound());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/VoiceParameters.h"
 #include "processor/EngineSettings.h"
 #include "processor/HarpSynthesiser.h"
 #include "support/TestProcessor.h"
@@ -48,6 +49,7 @@ public:
     std::atomic<int> glissandoMode { 0 };
     std::atomic<int64_t> customDegrees { -1 };
     std::atomic<double> hostBpm { 120.0 };
+    const VoiceParameters voiceParameters { processor.apvts };
     HarpSynthesiser synth;
 
 private:

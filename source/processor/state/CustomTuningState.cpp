@@ -1,6 +1,6 @@
 #include "processor/state/CustomTuningState.h"
 
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "processor/state/StateNumbers.h"
 
 #include <cmath>

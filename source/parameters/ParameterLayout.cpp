@@ -1,6 +1,7 @@
-#include "processor/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
-#include "processor/ParameterIds.h"
+#include "parameters/FiniteParameter.h"
+#include "parameters/ParameterIds.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 void addFloat (Layout& layout, const char* id, const char* name, float start, float end, float step,
                float skew, float defaultValue, const char* unit = "")
 {
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<FiniteFloatParameter> (
         juce::ParameterID { id, parameterVersion }, name,
         juce::NormalisableRange<float> { start, end, step, skew }, defaultValue,
         juce::AudioParameterFloatAttributes().withLabel (unit)));
@@ -26,7 +27,7 @@ void addChoice (Layout& layout, const char* id, const char* name, const juce::St
 
 void addBool (Layout& layout, const char* id, const char* name)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (
+    layout.add (std::make_unique<FiniteBoolParameter> (
         juce::ParameterID { id, parameterVersion }, name, false));
 }
 
