@@ -94,10 +94,12 @@ TavrenAudioProcessor::TavrenAudioProcessor()
     apvts.addParameterListener (ParameterIds::scaleToggle, this);
 
     CustomTuningState::install (presetManager, tuningEngine, apvts);
+    treeLifetimeHold.release();
 }
 
 TavrenAudioProcessor::~TavrenAudioProcessor()
 {
+    treeLifetimeHold.engage();
     apvts.removeParameterListener (ParameterIds::freeToggle, this);
     apvts.removeParameterListener (ParameterIds::scaleToggle, this);
 }

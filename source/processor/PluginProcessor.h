@@ -6,6 +6,7 @@
 #include "processor/effects/EQProcessor.h"
 #include "processor/EngineSettings.h"
 #include "processor/HarpSynthesiser.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/NoteEventQueue.h"
 #include "processor/state/PluginState.h"
 #include "processor/effects/ReverbProcessor.h"
@@ -40,6 +41,9 @@
       engine and the voices are prepared, and the editor's keyboard holds it to start and stop
       notes;
     - noteEventQueue has its own protocol (NoteEventQueue);
+    - the parameter tree is the message thread's, whose timer flushes values into it; its other
+      users take the tree's own lock (state save and restore), or, building and tearing it down
+      on another thread, hold the message thread off meanwhile (MessageThreadHold);
     - the preset manager's current preset name is behind its own small lock;
     - the toggle listener's re-entry guard is thread_local, and switching the other toggle off is
       serialised between threads without waiting (see parameterChanged).
@@ -98,6 +102,12 @@ public:
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<std::int64_t> glissCustomDegrees { -1 };
 
+private:
+    // Held from before the parameter tree is built to the end of the constructor, and from the
+    // start of the destructor to after the tree is gone.
+    MessageThreadHold treeLifetimeHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     HarpSynthesiser synth;
     SympatheticResonanceEngine sympatheticEngine;
