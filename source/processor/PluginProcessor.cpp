@@ -163,6 +163,20 @@ void TavrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     lastMasterGain = noMasterGainYet;
 }
 
+void TavrenAudioProcessor::reset()
+{
+    synth.reset();
+    freeKeyswitchHeld = false;
+    scaleKeyswitchHeld = false;
+
+    bodyResonator.reset();
+    chorus.reset();
+    delayProcessor.reset();
+    eqProcessor.reset();
+    reverbProcessor.reset();
+    lastMasterGain = noMasterGainYet;
+}
+
 void TavrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;

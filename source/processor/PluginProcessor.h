@@ -62,6 +62,13 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+
+    /** Silences the instance as a new one would be: every voice stops at once, with the pedals,
+        the pitch wheels and the keyswitches released, and the body's and the effects' memories
+        are cleared. The wrappers call it between blocks (never during one), when the host resets
+        or re-activates the instance; nothing here allocates. */
+    void reset() override;
+
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
