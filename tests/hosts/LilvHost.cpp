@@ -220,27 +220,34 @@ juce::AudioBuffer<float> Instance::render (int numSamples)
     return output;
 }
 
-juce::AudioBuffer<float> Instance::playNote (int note, int numSamples, const std::map<juce::String, float>& settings)
+juce::AudioBuffer<float> Instance::play (int numSamples, const std::vector<TimedMidi>& midi,
+                                         const std::map<juce::String, float>& settings)
 {
     juce::AudioBuffer<float> output (numOutputChannels(), numSamples);
     const auto blockLength = (int) hostSettings.maxBlockLength;
+    auto next = midi.begin();
 
     for (int start = 0; start < numSamples; start += blockLength)
     {
+        const auto length = juce::jmin (blockLength, numSamples - start);
         beginBlock();
 
         if (start == 0)
-        {
             for (const auto& [id, value] : settings)
                 addParameterChange (0, id, value);
 
-            addMidi (0, { 0x90, (uint8_t) note, 100 });
-        }
+        for (; next != midi.end() && next->frame < start + length; ++next)
+            addMidi (next->frame - start, next->bytes.data(), (uint32_t) next->bytes.size());
 
-        runBlock (juce::jmin (blockLength, numSamples - start), &output, start);
+        runBlock (length, &output, start);
     }
 
     return output;
+}
+
+juce::AudioBuffer<float> Instance::playNote (int note, int numSamples, const std::map<juce::String, float>& settings)
+{
+    return play (numSamples, { { 0, { 0x90, (uint8_t) note, 100 } } }, settings);
 }
 
 //==============================================================================

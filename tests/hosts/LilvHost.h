@@ -102,6 +102,18 @@ public:
         a buffer of their own. */
     juce::AudioBuffer<float> render (int numSamples);
 
+    /** A MIDI message at a frame counted from the start of a rendering. */
+    struct TimedMidi
+    {
+        int frame;
+        std::vector<uint8_t> bytes;
+    };
+
+    /** Renders numSamples in blocks of the longest length the host offered, after the parameter
+        changes, with the MIDI (in time order) in the blocks it falls into. */
+    juce::AudioBuffer<float> play (int numSamples, const std::vector<TimedMidi>& midi,
+                                   const std::map<juce::String, float>& settings = {});
+
     /** Renders numSamples after the parameter changes, with one note-on at the start. */
     juce::AudioBuffer<float> playNote (int note, int numSamples, const std::map<juce::String, float>& settings = {});
 
