@@ -17,7 +17,8 @@
     Holding is the framework's message manager lock, which parks the message thread between two
     messages. It is taken only on a thread other than the message thread, and only while a
     message manager exists; the holding thread waits for the message thread to finish what it is
-    doing. Never on the audio thread.
+    doing, so it must hold nothing the message thread could be waiting for. Never on the audio
+    thread.
 */
 class MessageThreadHold
 {

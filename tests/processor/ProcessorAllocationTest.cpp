@@ -61,8 +61,8 @@ TEST (ProcessorAllocation, BlockLoopAllocatesNothingWhilePlaying)
     EXPECT_TRUE (ProcessorRender::allFinite (buffer));
 }
 
-// A host may reset the instance from its audio thread (a VST3 host stopping processing does), so
-// the reset must not touch the heap either; afterwards nothing that sounded before is heard.
+// A host may reset the instance from its audio thread (a VST3 host may stop processing there),
+// so the reset must not touch the heap either; afterwards nothing that sounded before is heard.
 TEST (ProcessorAllocation, ResetSilencesStringsAndTailsWithoutTouchingTheHeap)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
