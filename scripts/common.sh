@@ -114,3 +114,17 @@ run_fuzzers() {
   run_fuzzer "$dir" plugin_state_fuzz plugin_state "$seconds" &&
   run_fuzzer "$dir" tuning_file_fuzz tuning_files "$seconds"
 }
+
+# The bounded searches for faults, one after another on one core: each fuzzer, then the LV2 soak.
+run_searches() {
+  local fuzzer_dir=$1 release_dir=$2 seconds=$3
+  run_fuzzers "$fuzzer_dir" "$seconds" && run_lv2_soak "$release_dir" "$seconds"
+}
+
+# Drives the LV2 bundle of a release build as a hostile host does for a bounded time, from a seed
+# of its own (tests/hosts/Lv2SoakTest.cpp); a failure names the seed and the case that replay it.
+run_lv2_soak() {
+  local dir=$1 seconds=$2
+  echo "[soak] the built LV2 for ${seconds}s"
+  TAVREN_LV2_SOAK_SECONDS=$seconds with_display "$dir/tests/hosts_tests" --gtest_filter='Lv2Soak.*' --gtest_brief=1
+}

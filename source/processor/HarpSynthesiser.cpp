@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+
+namespace
+{
+constexpr int centredPitchWheel = 0x2000;
+} // namespace
 
 HarpSynthVoice& HarpSynthesiser::harpVoice (int index) const noexcept
 {
@@ -23,6 +29,13 @@ void HarpSynthesiser::renderBlock (juce::AudioBuffer<float>& output, const juce:
         harpVoice (i).getVoiceBuffer().clear();
 
     renderNextBlock (output, midi, 0, output.getNumSamples());
+}
+
+void HarpSynthesiser::reset()
+{
+    const juce::ScopedLock sl (lock);
+    allNotesOff (0, false);
+    std::fill (std::begin (lastPitchWheelValues), std::end (lastPitchWheelValues), centredPitchWheel);
 }
 
 juce::SynthesiserVoice* HarpSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,

@@ -35,6 +35,10 @@ public:
         MIDI into output (under the lock, which the synthesiser takes). */
     void renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi);
 
+    /** Stops every voice at once, with no tail, and forgets the pedals and the pitch wheels, as
+        a new synthesiser would have them. */
+    void reset();
+
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                               int midiNoteNumber) const override;

@@ -67,10 +67,12 @@ TavrenAudioProcessor::TavrenAudioProcessor()
     apvts.addParameterListener (ParameterIds::scaleToggle, this);
 
     CustomTuningState::install (presetManager, tuningEngine, apvts);
+    treeLifetimeHold.release();
 }
 
 TavrenAudioProcessor::~TavrenAudioProcessor()
 {
+    treeLifetimeHold.engage();
     apvts.removeParameterListener (ParameterIds::freeToggle, this);
     apvts.removeParameterListener (ParameterIds::scaleToggle, this);
 }
@@ -131,6 +133,20 @@ void TavrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     filteredMidi.ensureSize (filteredMidiCapacityBytes);
     preparedBlockSize = maximumBlockSize;
+    lastMasterGain = noMasterGainYet;
+}
+
+void TavrenAudioProcessor::reset()
+{
+    synth.reset();
+    freeKeyswitchHeld = false;
+    scaleKeyswitchHeld = false;
+
+    bodyResonator.reset();
+    chorus.reset();
+    delayProcessor.reset();
+    eqProcessor.reset();
+    reverbProcessor.reset();
     lastMasterGain = noMasterGainYet;
 }
 

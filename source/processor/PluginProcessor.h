@@ -8,6 +8,7 @@
 #include "processor/effects/EQProcessor.h"
 #include "processor/EngineSettings.h"
 #include "processor/HarpSynthesiser.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/NoteEventQueue.h"
 #include "processor/state/PluginState.h"
 #include "processor/effects/ReverbProcessor.h"
@@ -43,6 +44,9 @@
       engine and the voices are prepared, and the editor's keyboard holds it to start and stop
       notes;
     - noteEventQueue has its own protocol (NoteEventQueue);
+    - the parameter tree is the message thread's, whose timer flushes values into it; its other
+      users take the tree's own lock (state save and restore), or, building and tearing it down
+      on another thread, hold the message thread off meanwhile (MessageThreadHold);
     - the preset manager's current preset name is behind its own small lock;
     - the toggle listener's re-entry guard is thread_local, and switching the other toggle off is
       serialised between threads without waiting (see parameterChanged).
@@ -72,6 +76,13 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+
+    /** Silences the instance as a new one would be: every voice stops at once, with the pedals,
+        the pitch wheels and the keyswitches released, and the body's and the effects' memories
+        are cleared. The wrappers call it between blocks (never during one), when the host resets
+        or re-activates the instance; nothing here allocates. */
+    void reset() override;
+
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
@@ -112,6 +123,12 @@ public:
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<std::int64_t> glissCustomDegrees { -1 };
 
+private:
+    // Held from before the parameter tree is built to the end of the constructor, and from the
+    // start of the destructor to after the tree is gone.
+    MessageThreadHold treeLifetimeHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
 
     /** What every voice reads of the parameters; the voices keep its address. */

@@ -51,6 +51,9 @@ public:
     /** Processes channel 0 in place and copies it into every other channel. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** Clears the filters' memory; the designs stay. */
+    void reset() noexcept;
+
     const juce::dsp::IIR::Coefficients<float>& getModeCoefficients (int mode) const noexcept;
     float getModeGain (int mode) const noexcept;
 
@@ -67,7 +70,6 @@ private:
 
     void applyPendingDesign() noexcept;
     void updateFilterCoefficients() noexcept;
-    void resetFilters() noexcept;
 
     std::array<juce::dsp::IIR::Coefficients<float>, numModes> modeCoefficients;
     std::array<float, numModes> modeGains {};

@@ -60,3 +60,33 @@ TEST (ProcessorAllocation, BlockLoopAllocatesNothingWhilePlaying)
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (ProcessorRender::allFinite (buffer));
 }
+
+// A host may reset the instance from its audio thread (a VST3 host may stop processing there),
+// so the reset must not touch the heap either; afterwards nothing that sounded before is heard.
+TEST (ProcessorAllocation, ResetSilencesStringsAndTailsWithoutTouchingTheHeap)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    PreparedProcessor p;
+
+    for (const auto* id : { "chorusMix", "delayMix", "reverbMix", "sympatheticAmount" })
+        p.set (id, 0.6f);
+
+    juce::MidiBuffer chord;
+
+    for (int note = 40; note <= 76; note += 4)
+        Midi::noteOn (chord, note, 1.0f, 0);
+
+    chord.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+    const auto sounding = p.render (chord, PreparedProcessor::blockSize * 20);
+    ASSERT_GT (ProcessorRender::peak (sounding), 0.01f);
+
+    long allocations = 0;
+    {
+        const AllocationCounter::Scope scope;
+        p.processor.reset();
+        allocations = scope.count();
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (ProcessorRender::peak (p.render ({}, PreparedProcessor::blockSize * 20)), 0.0f);
+}
