@@ -8,6 +8,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/state/PluginState.h"
 #include "processor/StringCrosstalk.h"
+#include "voice/FiniteSignal.h"
 #include "voice/HarpSynthVoice.h"
 
 #include <array>
@@ -209,6 +210,9 @@ void TavrenAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const 
                                                buffer.getNumSamples());
         synth.renderBlock (firstChannel, filteredMidi);
         applyStringCrosstalk (buffer);
+
+        if (! FiniteSignal::isFinite (firstChannel))
+            silenceFaultyVoices (firstChannel);
     }
 
     applyBody (buffer);
@@ -314,6 +318,19 @@ void TavrenAudioProcessor::updateGlissandoMode() noexcept
     glissandoMode.store (mode, std::memory_order_relaxed);
 }
 
+// The last line of defence for the voices: a voice whose state has left the finite range is
+// silenced, so that it neither sounds nor costs anything from the next block on and plays its
+// next note afresh. Its block is lost, and with it this block of the others.
+void TavrenAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& firstChannel) noexcept
+{
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto& voice = synth.harpVoice (i); ! voice.isFinite())
+            voice.silence();
+
+    firstChannel.clear();
+    faultGuard.recordFault();
+}
+
 //==============================================================================
 void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept
 {
@@ -349,6 +366,8 @@ void TavrenAudioProcessor::applyBody (juce::AudioBuffer<float>& buffer) noexcept
 
     if (buffer.getNumChannels() > 0)
         bodyResonator.process (buffer);
+
+    faultGuard.resetIfNonFinite (bodyResonator, buffer);
 }
 
 void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexcept
@@ -361,6 +380,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         chorus.setParameters (read (chorusRateValue), read (chorusDepthValue), read (chorusMixValue));
         chorus.process (context);
+        faultGuard.resetIfNonFinite (chorus, buffer);
     }
 
     if (! isOn (read (delayBypassValue)))
@@ -368,6 +388,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
         delayProcessor.setParameters (read (delayTimeValue), read (delayFeedbackValue),
                                       (int) read (delayModeValue), read (delayMixValue));
         delayProcessor.process (context);
+        faultGuard.resetIfNonFinite (delayProcessor, buffer);
     }
 
     if (! isOn (read (eqBypassValue)))
@@ -375,6 +396,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
         eqProcessor.setParameters (read (eqLowGainValue), read (eqMidGainValue), read (eqMidFreqValue),
                                    read (eqHighGainValue));
         eqProcessor.process (context);
+        faultGuard.resetIfNonFinite (eqProcessor, buffer);
     }
 
     if (! isOn (read (reverbBypassValue)))
@@ -382,6 +404,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
         reverbProcessor.setParameters (read (reverbSizeValue), read (reverbDampValue), read (reverbPredelayValue),
                                        read (reverbMixValue));
         reverbProcessor.process (context);
+        faultGuard.resetIfNonFinite (reverbProcessor, buffer);
     }
 }
 
@@ -401,6 +424,13 @@ void TavrenAudioProcessor::applyMasterVolume (juce::AudioBuffer<float>& buffer) 
         buffer.applyGainRamp (0, buffer.getNumSamples(), startGain, gain);
 
     lastMasterGain = gain;
+
+    if (! FiniteSignal::isFinite (buffer))
+    {
+        buffer.clear();
+        lastMasterGain = noMasterGainYet;
+        faultGuard.recordFault();
+    }
 }
 
 //==============================================================================

@@ -23,14 +23,14 @@ BodyResonance::BodyResonance()
     // The coefficient objects start first order; designing here gives them their final size, so
     // the audio thread never re-sizes them.
     updateFilterCoefficients();
-    resetFilters();
+    reset();
 }
 
 void BodyResonance::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     updateFilterCoefficients();
-    resetFilters();
+    reset();
 }
 
 void BodyResonance::setMix (float newMix)
@@ -177,7 +177,7 @@ void BodyResonance::updateFilterCoefficients() noexcept
     }
 }
 
-void BodyResonance::resetFilters() noexcept
+void BodyResonance::reset() noexcept
 {
     lanes.state1 = {};
     lanes.state2 = {};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -136,6 +137,7 @@ TEST_P (FiniteOutput, EverySampleIsFiniteAndBounded)
     const auto output = p.render (c.midi, c.seconds);
     const auto bad = firstBadSample (output);
     EXPECT_EQ (bad, -1) << "from " << bad / c.sampleRate << " s";
+    EXPECT_EQ (p.processor.getFaultCount(), 0) << "the block loop had to silence a fault";
 }
 
 INSTANTIATE_TEST_SUITE_P (FoundCases, FiniteOutput, ::testing::ValuesIn (fixedCases()),
@@ -249,7 +251,44 @@ TEST_P (FiniteOutputSweep, EveryNoteBentBothWaysUnderExtremeAutomationStaysFinit
         }
     }
 
+    EXPECT_EQ (p.processor.getFaultCount(), 0) << "the block loop had to silence a fault";
     std::printf ("%.0f Hz: peak %.2f\n", rate, loudest);
+}
+
+// A voice whose state leaves the finite range, here through a velocity that is not a number
+// handed straight to the synthesiser (as the editor's keyboard hands its own), is silenced at
+// the end of its block; the other voices sound on, the instance plays new notes, and nothing
+// is left sounding for ever.
+TEST (FiniteOutputRecovery, AVoiceOutOfTheFiniteRangeIsSilencedAndTheInstancePlaysOn)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    RatedProcessor p (48000.0, { { "decayTime", 0.5f } });
+    const auto blockSeconds = hostBlock / p.sampleRate;
+
+    const auto before = p.render (Midi::noteOn (48, 0.8f), 0.2);
+    ASSERT_TRUE (ProcessorRender::allFinite (before));
+    ASSERT_GT (ProcessorRender::peak (before), 0.01f);
+
+    {
+        const juce::ScopedLock lock (p.processor.synth.getLock());
+        p.processor.synth.noteOn (1, 60, std::numeric_limits<float>::quiet_NaN());
+    }
+
+    const auto faulty = p.render ({}, blockSeconds);
+    EXPECT_TRUE (ProcessorRender::allFinite (faulty));
+    ASSERT_EQ (p.processor.getFaultCount(), 1) << "the fault is caught in its own block";
+    EXPECT_EQ (p.processor.synth.voicePlaying (60), nullptr);
+    EXPECT_NE (p.processor.synth.voicePlaying (48), nullptr);
+
+    const auto after = p.render (Midi::noteOn (67, 0.8f), 0.5);
+    EXPECT_TRUE (ProcessorRender::allFinite (after));
+    EXPECT_GT (ProcessorRender::peak (after), 0.01f);
+
+    p.render ({}, 5.0);
+    EXPECT_EQ (p.processor.getFaultCount(), 1);
+
+    for (int i = 0; i < p.processor.synth.getNumVoices(); ++i)
+        EXPECT_FALSE (p.processor.synth.harpVoice (i).isVoiceActive()) << "voice " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, FiniteOutputSweep, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
