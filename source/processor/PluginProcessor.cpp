@@ -8,6 +8,7 @@
 #include "processor/state/CustomTuningState.h"
 #include "processor/state/PluginState.h"
 #include "processor/StringCrosstalk.h"
+#include "voice/FiniteSignal.h"
 #include "voice/HarpSynthVoice.h"
 
 #include <array>
@@ -198,6 +199,9 @@ void TavrenAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const 
                                                buffer.getNumSamples());
         synth.renderBlock (firstChannel, filteredMidi);
         applyStringCrosstalk (buffer);
+
+        if (! FiniteSignal::isFinite (firstChannel))
+            silenceFaultyVoices (firstChannel);
     }
 
     applyBody (buffer);
@@ -306,6 +310,19 @@ void TavrenAudioProcessor::updateGlissandoMode() noexcept
     glissandoMode.store (mode, std::memory_order_relaxed);
 }
 
+// The last line of defence for the voices: a voice whose state has left the finite range is
+// silenced, so that it neither sounds nor costs anything from the next block on and plays its
+// next note afresh. Its block is lost, and with it this block of the others.
+void TavrenAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& firstChannel) noexcept
+{
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto& voice = synth.harpVoice (i); ! voice.isFinite())
+            voice.silence();
+
+    firstChannel.clear();
+    faultGuard.recordFault();
+}
+
 //==============================================================================
 void TavrenAudioProcessor::applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept
 {
@@ -341,6 +358,8 @@ void TavrenAudioProcessor::applyBody (juce::AudioBuffer<float>& buffer) noexcept
 
     if (buffer.getNumChannels() > 0)
         bodyResonator.process (buffer);
+
+    faultGuard.resetIfNonFinite (bodyResonator, buffer);
 }
 
 void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexcept
@@ -355,6 +374,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         chorus.setParameters (chorusRate.value(), chorusDepth.value(), chorusMix.value());
         chorus.process (context);
+        faultGuard.resetIfNonFinite (chorus, buffer);
     }
 
     const auto& [delayBypass, delayTime, delayFeedback, delayMode, delayMix] = blockParameters.delay;
@@ -363,6 +383,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         delayProcessor.setParameters (delayTime.value(), delayFeedback.value(), delayMode.index(), delayMix.value());
         delayProcessor.process (context);
+        faultGuard.resetIfNonFinite (delayProcessor, buffer);
     }
 
     const auto& [eqBypass, lowGain, midGain, midFrequency, highGain] = blockParameters.equaliser;
@@ -371,6 +392,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         eqProcessor.setParameters (lowGain.value(), midGain.value(), midFrequency.value(), highGain.value());
         eqProcessor.process (context);
+        faultGuard.resetIfNonFinite (eqProcessor, buffer);
     }
 
     const auto& [reverbBypass, reverbSize, reverbDamping, reverbPredelay, reverbMix] = blockParameters.reverb;
@@ -379,6 +401,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         reverbProcessor.setParameters (reverbSize.value(), reverbDamping.value(), reverbPredelay.value(), reverbMix.value());
         reverbProcessor.process (context);
+        faultGuard.resetIfNonFinite (reverbProcessor, buffer);
     }
 }
 
@@ -398,6 +421,13 @@ void TavrenAudioProcessor::applyMasterVolume (juce::AudioBuffer<float>& buffer) 
         buffer.applyGainRamp (0, buffer.getNumSamples(), startGain, gain);
 
     lastMasterGain = gain;
+
+    if (! FiniteSignal::isFinite (buffer))
+    {
+        buffer.clear();
+        lastMasterGain = noMasterGainYet;
+        faultGuard.recordFault();
+    }
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "processor/effects/DelayProcessor.h"
 #include "processor/effects/EQProcessor.h"
 #include "processor/EngineSettings.h"
+#include "processor/FaultGuard.h"
 #include "processor/HarpSynthesiser.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/NoteEventQueue.h"
@@ -29,7 +30,10 @@
     Each block it pushes the tuning and resonance settings into their engines, filters the
     glissando keyswitches out of the MIDI, lets the synthesiser render the voices, mixes string
     crosstalk, and runs the body, chorus, delay, equaliser, reverb and master volume. A block
-    longer than the one prepared for runs as several prepared-size blocks.
+    longer than the one prepared for runs as several prepared-size blocks. Once per block, after
+    the voices and after each later stage, a block out of the finite range is silenced and what
+    produced it (a voice, the body, an effect) is reset (FaultGuard), so that one fault never
+    poisons the instance.
 
     Threads. The render thread runs processBlock; the message thread runs the editor and its
     note functions; the host's own threads prepare and save or restore state; parameterChanged
@@ -119,6 +123,9 @@ public:
     /** The producer side of noteEventQueue, for the block loop and the editor's keyboard. */
     void pushNoteEvent (int note, float velocity) noexcept;
 
+    /** How often the block loop has had to silence a block that left the finite range. */
+    int getFaultCount() const noexcept { return faultGuard.getFaultCount(); }
+
     std::atomic<int> glissandoMode { 0 };
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<std::int64_t> glissCustomDegrees { -1 };
@@ -169,6 +176,7 @@ private:
     bool handleKeyswitch (const juce::uint8* data, int numBytes, int freeNote, int scaleNote) noexcept;
     void queueNoteEvent (const juce::uint8* data, int numBytes) noexcept;
     void updateGlissandoMode() noexcept;
+    void silenceFaultyVoices (juce::AudioBuffer<float>& firstChannel) noexcept;
     void applyStringCrosstalk (juce::AudioBuffer<float>& buffer) noexcept;
     void applyBody (juce::AudioBuffer<float>& buffer) noexcept;
     void applyEffects (juce::AudioBuffer<float>& buffer) noexcept;
@@ -192,6 +200,7 @@ private:
     DelayProcessor delayProcessor;
     EQProcessor eqProcessor;
     ReverbProcessor reverbProcessor;
+    FaultGuard faultGuard;
 
     const EngineSettings engineSettings;
     const BlockParameters blockParameters;

@@ -34,6 +34,9 @@ public:
     /** Stores the rate, clears the filters and designs them for it. */
     void prepare (double newSampleRate);
 
+    /** Clears the filters' state; the designs stay. */
+    void reset() noexcept;
+
     /** The "bodyResonance" amount, 0..1; takes effect at once. */
     void setMix (float newMix);
 

@@ -1,6 +1,7 @@
 #include "voice/HarpSynthVoice.h"
 
 #include "tuning/TuningEngine.h"
+#include "voice/FiniteSignal.h"
 #include "voice/NoteFrequency.h"
 #include "voice/SympatheticResonance.h"
 
@@ -368,6 +369,22 @@ void HarpSynthVoice::controllerMoved (int controllerNumber, int newControllerVal
     // The sustain pedal: released (below 64) damps the string, held lets it ring.
     if (controllerNumber == 64)
         waveguideString.setPedalDamping (newControllerValue < 64);
+}
+
+bool HarpSynthVoice::isFinite() const noexcept
+{
+    return std::isfinite (waveguideString.getEnvelope()) && std::isfinite (crosstalkState)
+        && FiniteSignal::isFinite (voiceBuffer);
+}
+
+void HarpSynthVoice::silence() noexcept
+{
+    waveguideString.restart();
+    glissandoController.stop();
+    glideStarting = false;
+    voiceBuffer.clear();
+    crosstalkState = 0.0f;
+    endNote();
 }
 
 void HarpSynthVoice::endNote() noexcept

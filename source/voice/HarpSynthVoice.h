@@ -67,6 +67,15 @@ public:
         The processor clears it before the synthesiser renders. */
     juce::AudioBuffer<float>& getVoiceBuffer() noexcept { return voiceBuffer; }
 
+    /** Whether everything the voice carries from sample to sample (its string, its block in the
+        voice buffer, its crosstalk copy) is a finite number. Reads the whole voice buffer: the
+        block loop asks only once it has found the voices' sum out of the finite range. */
+    bool isFinite() const noexcept;
+
+    /** Stops the note at once and clears everything the voice carries, so that a voice whose
+        state has left the finite range plays its next note as a new one. */
+    void silence() noexcept;
+
     /** Test seam: restarts the voice's three random generators (attack noise, humanize, run
         spread) from seeds derived from one, so that two renders can match; the plug-in keeps
         its random seeding. */

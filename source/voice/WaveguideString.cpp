@@ -35,6 +35,18 @@ void WaveguideString::reset()
     outputEnvelope = 0.0f;
 }
 
+void WaveguideString::restart()
+{
+    poleDecayPerSample = 0.0;
+    poleFrequency = 0.0;
+    pedalLevel = 1.0f;
+    updateFilterCutoffs();
+    updateLoopGain();
+    updateStiffnessFilter();
+    updateDelayLength();
+    reset();
+}
+
 void WaveguideString::clearLoopStates()
 {
     rails.clear();
@@ -398,7 +410,23 @@ FilterDesign::ChainProduct WaveguideString::loopFilterProduct (std::complex<doub
 
 float WaveguideString::calculateFilterGroupDelay() const
 {
-    return (float) findPole (poleDecayPerSample).filterDelay;
+    return (float) findPole (poleSearchStart()).filterDelay;
+}
+
+double WaveguideString::poleSearchStart() const
+{
+    // The last solution is a good start only near the frequency it was found for. From far off,
+    // a high note's strong damping, say, the search can settle on a root beyond the filters'
+    // own poles that tunes nothing; from 0 it climbs to the loop's own.
+    return std::abs (frequency / poleFrequency - 1.0) <= FilterDelayTrend::span ? poleDecayPerSample : 0.0;
+}
+
+double WaveguideString::poleOmega() const
+{
+    // Above a quarter of the rate a period is shorter than the shortest loop the rails make, so
+    // they stand at their minimum whatever the filters' phase. The search stays at that angle
+    // there, clear of the low-passes' zero at the Nyquist limit, where the loop gain is 0.
+    return juce::jmin (omegaOf (frequency), juce::MathConstants<double>::halfPi);
 }
 
 WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample, std::optional<double> expectedFilterDelay) const
@@ -410,7 +438,7 @@ WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample, std
     // is exactly 1. A secant search finds it in two or three steps, in one when it starts
     // from the previous solution and little has changed. Where the filters' delay is already
     // known nearly, as along a glide, their phase takes one angle instead of one per section.
-    const auto omega = omegaOf (frequency);
+    const auto omega = poleOmega();
     const auto period = juce::MathConstants<double>::twoPi / omega;
     const auto logLoopGain = std::log ((double) loopGain);
     const auto rotation = std::polar (1.0, -omega);
@@ -424,15 +452,24 @@ WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample, std
         return response.logMagnitude() + logLoopGain + sigma * railLoop;
     };
 
-    auto sigma = startDecayPerSample;
-    auto evaluatedSigma = sigma;
+    // Written so that a start that is not a number lands on 0.
+    const auto bounded = [] (double sigma) { return sigma > 0.0 ? juce::jmin (sigma, maximumDecayPerSample) : 0.0; };
+
+    auto sigma = bounded (startDecayPerSample);
+    std::optional<Pole> found;
     auto previousSigma = 0.0;
     auto previousMismatch = 0.0;
 
     for (auto step = 0; step < 10; ++step)
     {
         const auto mismatch = magnitudeMismatch (sigma);
-        evaluatedSigma = sigma;
+
+        // At a filter's own pole or zero the loop gain leaves the finite range; the last finite
+        // step stands.
+        if (! std::isfinite (mismatch))
+            break;
+
+        found = Pole { -response.phase / omega, sigma };
 
         // 1e-5 of a neper per trip leaves the pitch within a thousandth of a cent.
         if (std::abs (mismatch) < 1.0e-5)
@@ -447,10 +484,14 @@ WaveguideString::Pole WaveguideString::findPole (double startDecayPerSample, std
 
         previousSigma = sigma;
         previousMismatch = mismatch;
-        sigma = juce::jlimit (0.0, 2.0, sigma - mismatch / slope);
+        sigma = bounded (sigma - mismatch / slope);
     }
 
-    return { -response.phase / omega, evaluatedSigma };
+    if (found.has_value())
+        return *found;
+
+    // On the unit circle, below the Nyquist limit, every section of the loop is finite.
+    return { -loopFilterResponse (rotation, 0.0).phase / omega, 0.0 };
 }
 
 double WaveguideString::getLowpassMagnitude (double f) const
@@ -531,9 +572,10 @@ double WaveguideString::solvedFilterDelay()
         pole = findPole (expected.decayPerSample, expected.filterDelay);
     }
     else
-        pole = findPole (poleDecayPerSample);
+        pole = findPole (poleSearchStart());
 
     poleDecayPerSample = pole.decayPerSample;
+    poleFrequency = frequency;
     delayTrend.add (frequency, pole, limits);
     return pole.filterDelay;
 }
@@ -541,7 +583,8 @@ double WaveguideString::solvedFilterDelay()
 int WaveguideString::limitsNow() const
 {
     const auto gainLimited = juce::exactlyEqual (loopGain, (float) minimumLoopGain) || juce::exactlyEqual (loopGain, (float) maximumLoopGain);
-    return stiffnessFilter.getLimits() | (gainLimited ? 1 << 16 : 0);
+    const auto angleLimited = frequency > 0.25 * sampleRate; // where poleOmega holds the angle
+    return stiffnessFilter.getLimits() | (gainLimited ? 1 << 16 : 0) | (angleLimited ? 1 << 17 : 0);
 }
 
 double WaveguideString::glideFilterDelay()
@@ -568,6 +611,7 @@ void WaveguideString::landGlide()
 
 float WaveguideString::railDelayFor (double filterDelay) const
 {
+    // Written so that a delay that is not a number lands on the minimum.
     const auto railDelay = (sampleRate / frequency - filterDelay) * 0.5;
-    return (float) juce::jlimit ((double) minimumRailDelay, (double) rails.getMaximumDelay(), railDelay);
+    return (float) (railDelay > minimumRailDelay ? juce::jmin (railDelay, (double) rails.getMaximumDelay()) : minimumRailDelay);
 }

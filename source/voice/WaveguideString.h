@@ -58,6 +58,11 @@ public:
     /** Silences the string; parameters, pedal state and material stay. */
     void reset();
 
+    /** Silences the string, forgets what its tuning has learnt (the last pole, a glide's trend)
+        and tunes it afresh from its settings: a string whose state has left the finite range
+        plays its next note as a new one. */
+    void restart();
+
     /** Starts a note: tunes and clears the loop and triggers the exciter. The material, the
         parameters and the exciter's technique, noise and softness are set before this. A
         frequency that is not a positive finite number keeps the previous one. */
@@ -148,6 +153,8 @@ private:
     FilterDesign::ChainProduct loopFilterProduct (std::complex<double> rotation, double decayPerSample) const;
 
     using Pole = FilterDelayTrend::Estimate;
+    double poleSearchStart() const;
+    double poleOmega() const;
     Pole findPole (double startDecayPerSample, std::optional<double> expectedFilterDelay = {}) const;
     double solvedFilterDelay();
     double glideFilterDelay();
@@ -216,6 +223,8 @@ private:
     // Setters that move the loop's delay re-tune it once, at the next sample.
     bool tuningDirty = false;
     double poleDecayPerSample = 0.0;
+    double poleFrequency = 0.0; // the frequency poleDecayPerSample was solved for
+    static constexpr double maximumDecayPerSample = 2.0;
 
     // Where a glide's re-tunes take the filters' delay from instead of solving for the pole each time.
     FilterDelayTrend delayTrend;
