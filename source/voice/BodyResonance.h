@@ -54,9 +54,6 @@ public:
     /** Processes channel 0 in place and copies it into every other channel. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    /** Clears the filters' memory; the designs stay. */
-    void reset() noexcept;
-
     const juce::dsp::IIR::Coefficients<float>& getModeCoefficients (int mode) const noexcept;
     float getModeGain (int mode) const noexcept;
 
