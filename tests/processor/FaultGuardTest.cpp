@@ -4,6 +4,7 @@
 #include "processor/effects/EQProcessor.h"
 #include "processor/effects/EffectTestSupport.h"
 #include "processor/effects/ReverbProcessor.h"
+#include "support/AllocationCounter.h"
 #include "voice/BodyResonance.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,9 @@ TYPED_TEST (FaultGuardStage, ANonFiniteBlockResetsTheStageWhichThenPlaysOn)
     auto buffer = this->poisoned();
     this->stage.process (buffer);
 
+    const AllocationCounter::Scope allocations;
     EXPECT_TRUE (this->guard.resetIfNonFinite (this->stage.stage, buffer));
+    EXPECT_EQ (allocations.count(), 0);
     EXPECT_EQ (buffer.getMagnitude (0, guardedBlock), 0.0f) << "the block is silenced";
     EXPECT_EQ (this->guard.getFaultCount(), 1);
 

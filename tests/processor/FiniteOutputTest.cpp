@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorRender.h"
 #include "support/VoiceRig.h"
 
@@ -257,13 +258,12 @@ TEST_P (FiniteOutputSweep, EveryNoteBentBothWaysUnderExtremeAutomationStaysFinit
 
 // A voice whose state leaves the finite range, here through a velocity that is not a number
 // handed straight to the synthesiser (as the editor's keyboard hands its own), is silenced at
-// the end of its block; the other voices sound on, the instance plays new notes, and nothing
-// is left sounding for ever.
+// the end of its block, without touching the heap; the other voices sound on, the instance plays
+// new notes, and nothing is left sounding for ever.
 TEST (FiniteOutputRecovery, AVoiceOutOfTheFiniteRangeIsSilencedAndTheInstancePlaysOn)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     RatedProcessor p (48000.0, { { "decayTime", 0.5f } });
-    const auto blockSeconds = hostBlock / p.sampleRate;
 
     const auto before = p.render (Midi::noteOn (48, 0.8f), 0.2);
     ASSERT_TRUE (ProcessorRender::allFinite (before));
@@ -274,7 +274,11 @@ TEST (FiniteOutputRecovery, AVoiceOutOfTheFiniteRangeIsSilencedAndTheInstancePla
         p.processor.synth.noteOn (1, 60, std::numeric_limits<float>::quiet_NaN());
     }
 
-    const auto faulty = p.render ({}, blockSeconds);
+    juce::AudioBuffer<float> faulty (2, hostBlock);
+    juce::MidiBuffer noEvents;
+    const AllocationCounter::Scope allocations;
+    p.processor.processBlock (faulty, noEvents);
+    EXPECT_EQ (allocations.count(), 0);
     EXPECT_TRUE (ProcessorRender::allFinite (faulty));
     ASSERT_EQ (p.processor.getFaultCount(), 1) << "the fault is caught in its own block";
     EXPECT_EQ (p.processor.synth.voicePlaying (60), nullptr);
