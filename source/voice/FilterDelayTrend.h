@@ -41,6 +41,9 @@ public:
     /** The parabolas' values at frequency; they need three solutions. */
     Estimate at (double frequency) const noexcept;
 
+    /** The solution added last. */
+    Estimate newest() const noexcept { return { filterDelays.back(), decays.back() }; }
+
 private:
     std::array<double, 3> frequencies {}, filterDelays {}, decays {};
     std::array<double, 3> inverseDenominators {}; // of the Lagrange basis

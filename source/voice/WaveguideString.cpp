@@ -564,20 +564,37 @@ double WaveguideString::solvedFilterDelay()
     // Along a glide the pole follows the trend: a search that starts on it mostly ends at its
     // first step.
     const auto limits = limitsNow();
-    Pole pole {};
+    std::optional<Pole> pole;
 
     if (delayTrend.continues (limits))
     {
         const auto expected = delayTrend.at (frequency);
-        pole = findPole (expected.decayPerSample, expected.filterDelay);
+
+        if (followsTrend (expected))
+            pole = findPole (expected.decayPerSample, expected.filterDelay);
+        else
+            delayTrend.clear();
     }
-    else
+
+    if (! pole.has_value())
         pole = findPole (poleSearchStart());
 
-    poleDecayPerSample = pole.decayPerSample;
+    poleDecayPerSample = pole->decayPerSample;
     poleFrequency = frequency;
-    delayTrend.add (frequency, pole, limits);
-    return pole.filterDelay;
+    delayTrend.add (frequency, *pole, limits);
+    return pole->filterDelay;
+}
+
+bool WaveguideString::followsTrend (Pole expected) const
+{
+    // Between two re-tunes of a glide the filters' delay moves by a small part of a period and
+    // the pole's radius by a small part of itself. A prediction that moves either further has
+    // lost the curve (a strongly damped loop's solutions can jump between roots, and the
+    // parabola through them runs away); its phase would pick the wrong turn, and the solution
+    // found with it would lead the next prediction further astray.
+    const auto last = delayTrend.newest();
+    return std::abs (expected.filterDelay - last.filterDelay) < 0.25 * sampleRate / frequency
+        && expected.decayPerSample >= 0.5 * last.decayPerSample && expected.decayPerSample <= 2.0 * last.decayPerSample;
 }
 
 int WaveguideString::limitsNow() const

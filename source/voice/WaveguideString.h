@@ -157,6 +157,7 @@ private:
     double poleOmega() const;
     Pole findPole (double startDecayPerSample, std::optional<double> expectedFilterDelay = {}) const;
     double solvedFilterDelay();
+    bool followsTrend (Pole expected) const;
     double glideFilterDelay();
     int limitsNow() const;
     void applyPendingChanges();

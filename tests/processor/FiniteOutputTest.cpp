@@ -19,10 +19,10 @@ namespace
 {
 constexpr int hostBlock = 512;
 
-// Above the loudest the instrument plays with in-range settings (every voice sounding through
-// the body, a +12 dB equaliser, a full reverb and +6 dB of master volume peak near 100); a loop
-// that runs away passes it long before it overflows.
-constexpr float outputBound = 1000.0f;
+// Well above the loudest the instrument plays with in-range settings: every voice sounding
+// through the body's sharpest modes, both equaliser boosts and +6 dB of master volume peaks at a
+// few hundred. A loop that runs away passes it long before it overflows.
+constexpr float outputBound = 4000.0f;
 
 using Setting = std::pair<const char*, float>;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 namespace
 {
@@ -285,6 +286,66 @@ TEST (WaveguideString, GlideRetunesLandWhereAnExactTuningPutsTheRails)
     std::printf ("largest distance from the exact rail delay: %.2e samples\n", (double) worst);
     EXPECT_LT (worst, 2.0e-4f);
 }
+
+struct DampedGlideCase
+{
+    double rate;
+    MaterialType material;
+    double fromHz;
+    double seconds;
+};
+
+void PrintTo (const DampedGlideCase& c, std::ostream* out)
+{
+    *out << StringMaterial::fromType (c.material).name << " from " << c.fromHz << " Hz over " << c.seconds << " s at " << c.rate << " Hz";
+}
+
+class DampedGlide : public ::testing::TestWithParam<DampedGlideCase> {};
+
+// A loop damped so hard that a note dies within a few periods has several roots for its pole,
+// and a glide may follow another than a fresh tuning takes; but it never runs away from it. (The
+// parabola through such jumping solutions once ran off, and with it the rails, to their longest.)
+TEST_P (DampedGlide, RailsStayWithinAQuarterPeriodOfAnExactTuning)
+{
+    const auto c = GetParam();
+    constexpr auto stretch = 16;
+    const auto steps = (int) (c.seconds * c.rate) / stretch;
+    PreparedString gliding (c.rate, c.material), exact (c.rate, c.material);
+
+    for (auto* s : { &gliding, &exact })
+    {
+        s->settings.brightness = 0.0f;
+        s->settings.bridgeBrightness = 0.0f;
+        s->settings.tension = 0.0f;
+        s->settings.gauge = 1.0f;
+        s->settings.dampingAmount = 1.0f;
+        s->settings.decayTime = 0.1f;
+        s->settings.length = 0.0f;
+        s->settings.stiffness = 1.0f;
+        s->pluck (c.fromHz);
+    }
+
+    float block[stretch];
+    auto worst = 0.0;
+
+    for (auto step = 1; step <= steps; ++step)
+    {
+        const auto hz = c.fromHz * std::exp2 (GlissandoController::shapeCurve (GlissandoController::sCurve, (double) step / steps));
+        gliding.string.glideTo (hz, stretch);
+        gliding.string.process (block, stretch);
+        exact.string.setFrequency (hz);
+        worst = std::max (worst, std::abs (gliding.string.getRailDelay() - exact.string.getRailDelay()) / (c.rate / hz));
+    }
+
+    EXPECT_LT (worst, 0.25) << "periods";
+}
+
+INSTANTIATE_TEST_SUITE_P (StrongDamping, DampedGlide, ::testing::Values (
+    DampedGlideCase { 22050.0, MaterialType::Gut, 432.0, 0.05 },
+    DampedGlideCase { 96000.0, MaterialType::Gut, 1500.0, 0.05 },
+    DampedGlideCase { 192000.0, MaterialType::Gut, 432.0, 0.5 },
+    DampedGlideCase { 192000.0, MaterialType::Gut, 1500.0, 0.05 },
+    DampedGlideCase { 192000.0, MaterialType::Nylon, 1500.0, 0.5 }));
 
 TEST (WaveguideString, GlideAcrossRailsOfThreeSamplesRendersAlikeInAnyChunks)
 {
