@@ -418,7 +418,7 @@ double WaveguideString::poleSearchStart() const
     // The last solution is a good start only near the frequency it was found for. From far off,
     // a high note's strong damping, say, the search can settle on a root beyond the filters'
     // own poles that tunes nothing; from 0 it climbs to the loop's own.
-    return std::abs (frequency / poleFrequency - 1.0) <= FilterDelayTrend::span ? poleDecayPerSample : 0.0;
+    return std::abs (frequency - poleFrequency) <= FilterDelayTrend::span * poleFrequency ? poleDecayPerSample : 0.0;
 }
 
 double WaveguideString::poleOmega() const
