@@ -24,9 +24,11 @@ endif()
 # The LV2 URI names the plug-in in LV2 hosts' sessions, so it never changes once released.
 set(TAVREN_LV2_URI "urn:tavren:tavren")
 
+# The maker's name is only shown (hosts list it as the vendor, as the page's brand does); the
+# codes, the product name and the LV2 URI are what saved sessions find the plug-in by.
 juce_add_plugin(Tavren
     PRODUCT_NAME "Tavren"
-    COMPANY_NAME "Tavren"
+    COMPANY_NAME "Kestrune Audio"
     BUNDLE_ID "org.tavren.Tavren"
     DESCRIPTION "Physically modelled harp"
     FORMATS ${TAVREN_PLUGIN_FORMATS}

@@ -1,9 +1,11 @@
 #include "editor/PagePushes.h"
 
 #include "editor/FixedDecimal.h"
+#include "editor/functions/VoiceFunctions.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -18,6 +20,21 @@ juce::String arrayText (const std::vector<Value>& values, Format format)
     return "[" + items.joinIntoString (",") + "]";
 }
 } // namespace
+
+PagePushes::PagePushes (TavrenAudioProcessor& processor)
+    : processorRef (processor),
+      lastRefillCount (processor.tuningEngine.refillCount.load (std::memory_order_acquire)),
+      announcedTuning (ShownTuning::of (processor.tuningEngine)),
+      announcedPresetName (processor.presetManager.getCurrentPresetName()),
+      announcedDegreeMasks (processor.glissCustomDegrees.load (std::memory_order_relaxed))
+{
+}
+
+void PagePushes::pageCalled()
+{
+    if (! std::exchange (pageHasCalled, true))
+        lastHeldNotesScript = {};
+}
 
 juce::String PagePushes::tonicScript (int tonic)
 {
@@ -72,8 +89,52 @@ void PagePushes::tick (PageChannel& page)
         page.emitEvent (degreeCountEvent, count);
     }
 
+    pushTuningChange (page);
+    pushPresetName (page);
+    pushDegreeMasks (page);
     pushNoteEvents (page);
     pushHeldNotes (page);
+}
+
+// The refill count moves with every change of the table, the reference pitch's among them, which
+// the tuning tab does not show: only a change of what it shows is announced.
+void PagePushes::pushTuningChange (PageChannel& page)
+{
+    const auto refills = processorRef.tuningEngine.refillCount.load (std::memory_order_acquire);
+
+    if (refills == lastRefillCount)
+        return;
+
+    lastRefillCount = refills;
+    auto shown = ShownTuning::of (processorRef.tuningEngine);
+
+    if (shown == announcedTuning)
+        return;
+
+    announcedTuning = std::move (shown);
+    page.emitEvent (tuningChangedEvent, ++tuningChanges);
+}
+
+void PagePushes::pushPresetName (PageChannel& page)
+{
+    auto name = processorRef.presetManager.getCurrentPresetName();
+
+    if (name == announcedPresetName)
+        return;
+
+    announcedPresetName = name;
+    page.emitEvent (presetNameEvent, name);
+}
+
+void PagePushes::pushDegreeMasks (PageChannel& page)
+{
+    const auto masks = processorRef.glissCustomDegrees.load (std::memory_order_relaxed);
+
+    if (masks == announcedDegreeMasks)
+        return;
+
+    announcedDegreeMasks = masks;
+    page.emitEvent (degreeMasksEvent, VoiceFunctions::maskHalves (masks));
 }
 
 void PagePushes::pushNoteEvents (PageChannel& page)
@@ -118,5 +179,11 @@ void PagePushes::pushHeldNotes (PageChannel& page)
         frequencies.push_back (frequency);
     }
 
-    page.evaluate (heldNotesScript (notes, frequencies));
+    auto script = heldNotesScript (notes, frequencies);
+
+    if (script == lastHeldNotesScript)
+        return;
+
+    lastHeldNotesScript = script;
+    page.evaluate (script);
 }

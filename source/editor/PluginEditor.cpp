@@ -122,6 +122,7 @@ juce::WebBrowserComponent::Options TavrenAudioProcessorEditor::webViewOptions (c
             o = o.withNativeFunction (row.name, [this, name = row.name] (const juce::Array<juce::var>& arguments,
                                                                          juce::WebBrowserComponent::NativeFunctionCompletion done)
             {
+                pagePushes.pageCalled();
                 nativeFunctions.call (name, arguments, std::move (done));
             });
         }

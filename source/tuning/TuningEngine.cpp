@@ -159,16 +159,12 @@ void TuningEngine::updateNoteFrequencies()
 {
     const std::lock_guard<std::mutex> refillLock (refillMutex);
 
-    if (mode.load (relaxed) == (int) Mode::TwelveTET)
-    {
-        for (int note = 0; note < numNotes; ++note)
-            noteFrequencies[(size_t) note].store (twelveTetFrequency (note), relaxed);
-
-        return;
-    }
+    const auto twelveTet = mode.load (relaxed) == (int) Mode::TwelveTET;
 
     for (int note = 0; note < numNotes; ++note)
-        noteFrequencies[(size_t) note].store (calculateCustomFrequency (note), relaxed);
+        noteFrequencies[(size_t) note].store (twelveTet ? twelveTetFrequency (note) : calculateCustomFrequency (note), relaxed);
+
+    refillCount.fetch_add (1, std::memory_order_release);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -119,6 +120,12 @@ public:
     std::atomic<int> mode { 0 };
     std::atomic<int> tonic { 0 };
     std::atomic<int> scaleDegreeCount { 12 };
+
+    /** Moves on after every refill of the table (release; read it with acquire), and so after
+        every change of the list, its name, the mode, the tonic, the stretch or the reference: a
+        reader elsewhere, such as the editor's timer, can tell cheaply that the tuning may have
+        changed and look closer only then. It wraps. */
+    std::atomic<std::uint32_t> refillCount { 0 };
 
 private:
     juce::String tuningName { "12-TET Standard" };

@@ -12,10 +12,15 @@ namespace
 class CountingPageChannel final : public PageChannel
 {
 public:
-    void evaluate (const juce::String&) override { ++scripts; }
+    void evaluate (const juce::String& script) override
+    {
+        if (script.contains ("updateHeldNotes([") && ! script.contains ("updateHeldNotes([]"))
+            ++pushesWithNotes;
+    }
+
     void emitEvent (const juce::Identifier&, const juce::var&) override {}
 
-    int scripts = 0;
+    int pushesWithNotes = 0;
 };
 } // namespace
 
@@ -51,10 +56,9 @@ TEST (PagePushesStress, VoiceScansRunWhileTheRenderThreadStartsAndFreesVoices)
 
     PagePushes pushes (processor);
     CountingPageChannel page;
-    int ticks = 0;
     int counted = 0;
 
-    for (const auto end = juce::Time::getMillisecondCounter() + 1500; juce::Time::getMillisecondCounter() < end; ++ticks)
+    for (const auto end = juce::Time::getMillisecondCounter() + 1500; juce::Time::getMillisecondCounter() < end;)
     {
         pushes.tick (page);
         counted = juce::jmax (counted, VoiceFunctions::countActiveVoices (processor));
@@ -63,7 +67,7 @@ TEST (PagePushesStress, VoiceScansRunWhileTheRenderThreadStartsAndFreesVoices)
     stop = true;
     render.join();
 
-    EXPECT_GE (page.scripts, ticks);
+    EXPECT_GT (page.pushesWithNotes, 0);
     EXPECT_GT (counted, 0);
     EXPECT_LE (counted, TavrenAudioProcessor::numVoices);
 }

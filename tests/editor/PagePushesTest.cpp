@@ -3,6 +3,7 @@
 #include "editor/FixedDecimal.h"
 #include "editor/PagePushes.h"
 #include "editor/PluginEditor.h"
+#include "processor/state/CustomTuningState.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ public:
 
     void emitEvent (const juce::Identifier& eventId, const juce::var& payload) override
     {
-        events.add (eventId.toString() + " " + payload.toString());
+        events.add (eventId.toString() + " " + juce::JSON::toString (payload, true));
     }
 
     juce::StringArray scripts;
@@ -57,7 +58,7 @@ TEST_F (PagePushesTest, TextsAreExactlyThePageProtocols)
     EXPECT_EQ (PagePushes::heldNotesScript ({}, {}), noHeldNotes);
 }
 
-TEST_F (PagePushesTest, FirstTickPushesTonicTooltipAndDegreeCountThenOnlyHeldNotes)
+TEST_F (PagePushesTest, FirstTickPushesTonicTooltipDegreeCountAndHeldNotesThenNothingWhileNothingMoves)
 {
     processor.tooltipsEnabled = true;
     PagePushes pushes (processor);
@@ -66,9 +67,126 @@ TEST_F (PagePushesTest, FirstTickPushesTonicTooltipAndDegreeCountThenOnlyHeldNot
     EXPECT_EQ (page.scripts, strings ({ PagePushes::tonicScript (0), PagePushes::tooltipScript (true), noHeldNotes }));
     EXPECT_EQ (page.events, strings ({ "scaleDegreeCountChanged 12" }));
 
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        page = {};
+        pushes.tick (page);
+        EXPECT_TRUE (page.scripts.isEmpty()) << page.scripts.joinIntoString (" ");
+        EXPECT_TRUE (page.events.isEmpty()) << page.events.joinIntoString (" ");
+    }
+}
+
+TEST_F (PagePushesTest, HeldNotesGoOutWhenTheyChangeAndOnceMoreAtThePagesFirstCall)
+{
+    PagePushes pushes (processor);
+    pushes.tick (page);
+
+    call ("triggerNoteOn", list ({ 60, 1.0 }));
     page = {};
     pushes.tick (page);
-    EXPECT_EQ (page.scripts, strings ({ noHeldNotes }));
+    const auto held = "if (typeof window.updateHeldNotes === 'function') window.updateHeldNotes([60],[261.6256]);";
+    EXPECT_EQ (page.scripts, strings ({ "if (typeof setNoteActive === 'function') setNoteActive(60, 1.000);", held }));
+
+    page = {};
+    pushes.tick (page);
+    EXPECT_TRUE (page.scripts.isEmpty());
+
+    pushes.pageCalled();
+    pushes.tick (page);
+    EXPECT_EQ (page.scripts, strings ({ held }));
+
+    page = {};
+    pushes.pageCalled();
+    pushes.tick (page);
+    EXPECT_TRUE (page.scripts.isEmpty());
+
+    // A bend moves the frequency the push carries.
+    processor.tuningEngine.setNotePitchBend (60, 1.0f);
+    page = {};
+    pushes.tick (page);
+    ASSERT_EQ (page.scripts.size(), 1);
+    EXPECT_NE (page.scripts[0], held);
+}
+
+struct TuningChange
+{
+    const char* what;
+    std::function<void (TavrenAudioProcessor&)> change;
+    bool shown;
+};
+
+// The tuning tab shows the list, the active name, the mode, the tonic and the stretch; the
+// reference pitch has its own knob and relay.
+TEST_F (PagePushesTest, AChangeOfWhatTheTuningTabShowsIsAnnouncedOnce)
+{
+    const TuningChange changes[] = {
+        { "a new list", [] (auto& p) { p.tuningEngine.setCustomIntervals ({ 0.0, 400.0, 800.0, 1200.0 }, "Augmented"); }, true },
+        { "the same list again", [] (auto& p) { p.tuningEngine.setCustomIntervals ({ 0.0, 400.0, 800.0, 1200.0 }, "Augmented"); }, false },
+        { "the mode", [] (auto& p) { p.tuningEngine.setMode (TuningEngine::Mode::Custom); }, true },
+        { "another name", [] (auto& p) { p.tuningEngine.setCustomIntervals ({ 0.0, 400.0, 800.0, 1200.0 }, "Thirds"); }, true },
+        { "one degree", [] (auto& p) { p.tuningEngine.setSingleInterval (1, 390.0); }, true },
+        { "the tonic", [] (auto& p) { CustomTuningState::applyTonic (p.tuningEngine, 5); }, true },
+        { "the stretch", [] (auto& p) { p.tuningEngine.octaveStretch = 1.1f; p.tuningEngine.updateNoteFrequencies(); }, true },
+        { "the reference pitch", [] (auto& p) { p.tuningEngine.referenceFrequency = 415.0; p.tuningEngine.updateNoteFrequencies(); }, false },
+        { "a built-in temperament", [] (auto& p) { p.tuningEngine.setBuiltInPreset (TuningEngine::BuiltInPreset::WerckmeisterIII); }, true },
+    };
+
+    PagePushes pushes (processor);
+    pushes.tick (page);
+    int announced = 0;
+
+    for (const auto& c : changes)
+    {
+        c.change (processor);
+        page = {};
+        pushes.tick (page);
+
+        if (c.shown)
+            ++announced;
+
+        juce::StringArray tuningEvents;
+
+        for (const auto& event : page.events)
+            if (event.startsWith ("tuningChanged"))
+                tuningEvents.add (event);
+
+        EXPECT_EQ (tuningEvents, c.shown ? strings ({ "tuningChanged " + juce::String (announced) }) : juce::StringArray())
+            << c.what << ": " << page.events.joinIntoString (" ");
+
+        page = {};
+        pushes.tick (page);
+        EXPECT_TRUE (page.events.isEmpty()) << c.what << " announced twice";
+    }
+}
+
+TEST_F (PagePushesTest, AnEditorAnnouncesOnlyWhatChangedSinceItWasBuilt)
+{
+    processor.tuningEngine.setCustomIntervals ({ 0.0, 700.0, 1200.0 }, "Fifths");
+    processor.presetManager.setCurrentPresetName ("Concert Harp");
+    processor.glissCustomDegrees = 5;
+
+    PagePushes pushes (processor);
+    pushes.tick (page);
+    EXPECT_EQ (page.events, strings ({ "scaleDegreeCountChanged 2" }));
+}
+
+TEST_F (PagePushesTest, ThePresetNameAndTheDegreeMasksGoOutWhenTheyChange)
+{
+    PagePushes pushes (processor);
+    pushes.tick (page);
+
+    processor.presetManager.setCurrentPresetName ("Bright Harp");
+    page = {};
+    pushes.tick (page);
+    EXPECT_EQ (page.events, strings ({ "presetNameChanged \"Bright Harp\"" }));
+
+    processor.glissCustomDegrees = (std::int64_t) ((std::uint64_t { 0x0000000Au } << 32) | 0xFFFF0005u);
+    page = {};
+    pushes.tick (page);
+    EXPECT_EQ (page.events, strings ({ "glissCustomDegreesChanged {\"low\": -65531, \"high\": 10}" }));
+
+    page = {};
+    pushes.tick (page);
     EXPECT_TRUE (page.events.isEmpty());
 }
 
@@ -135,7 +253,7 @@ TEST_F (PagePushesTest, EachEditorGetsItsOwnTooltipPushAndAReopenedOneNoRepeated
     processor.tuningEngine.setCustomIntervals ({ 0.0, 400.0, 800.0, 1200.0 }, "Augmented");
     RecordingPageChannel changed;
     second.tick (changed);
-    EXPECT_EQ (changed.events, strings ({ "scaleDegreeCountChanged 3" }));
+    EXPECT_EQ (changed.events, strings ({ "scaleDegreeCountChanged 3", "tuningChanged 1" }));
 }
 
 TEST_F (PagePushesTest, TwoProcessorsKeepTheirOwnRememberedTuning)
@@ -157,8 +275,8 @@ TEST_F (PagePushesTest, TwoProcessorsKeepTheirOwnRememberedTuning)
     theirs.tick (otherPage);
     EXPECT_TRUE (page.events.isEmpty());
     EXPECT_TRUE (otherPage.events.isEmpty());
-    EXPECT_EQ (page.scripts, strings ({ noHeldNotes }));
-    EXPECT_EQ (otherPage.scripts, strings ({ noHeldNotes }));
+    EXPECT_TRUE (page.scripts.isEmpty());
+    EXPECT_TRUE (otherPage.scripts.isEmpty());
 }
 
 TEST_F (PagePushesTest, TheEditorsTimerPushesThroughAReplacedChannel)
@@ -176,9 +294,5 @@ TEST_F (PagePushesTest, TheEditorsTimerPushesThroughAReplacedChannel)
     for (int tick = 0; tick < 3; ++tick)
         timer.timerCallback();
 
-    ASSERT_EQ (seen->scripts.size(), 5);
-    EXPECT_EQ (seen->scripts[0], PagePushes::tonicScript (0));
-    EXPECT_EQ (seen->scripts[1], PagePushes::tooltipScript (false));
-    EXPECT_EQ (seen->scripts[seen->scripts.size() - 1], noHeldNotes);
-    EXPECT_EQ (std::count (seen->scripts.begin(), seen->scripts.end(), PagePushes::tooltipScript (false)), 1);
+    EXPECT_EQ (seen->scripts, strings ({ PagePushes::tonicScript (0), PagePushes::tooltipScript (false), noHeldNotes }));
 }

@@ -36,6 +36,9 @@ TEST_F (Lv2Host, BundleDescribesAnInstrumentNamedTavrenWithStereoOutAndMidiIn)
 
     const auto name = lv2.node (lilv_plugin_get_name (lv2.plugin));
     EXPECT_STREQ (lilv_node_as_string (name.get()), "Tavren");
+    const auto maker = lv2.node (lilv_plugin_get_author_name (lv2.plugin));
+    ASSERT_NE (maker, nullptr);
+    EXPECT_STREQ (lilv_node_as_string (maker.get()), "Kestrune Audio");
     EXPECT_STREQ (lilv_node_as_uri (lilv_plugin_class_get_uri (lilv_plugin_get_class (lv2.plugin))), LV2_CORE__InstrumentPlugin);
 
     EXPECT_EQ (numPorts (LV2_CORE__AudioPort, LV2_CORE__InputPort), 0u);

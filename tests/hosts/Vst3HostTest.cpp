@@ -38,7 +38,7 @@ TEST_F (Vst3Host, LoadsAsAnInstrumentNamedTavrenWithStereoOutAndMidiIn)
 {
     const auto& description = *descriptions[0];
     EXPECT_EQ (description.name, "Tavren");
-    EXPECT_EQ (description.manufacturerName, "Tavren");
+    EXPECT_EQ (description.manufacturerName, "Kestrune Audio");
     EXPECT_TRUE (description.isInstrument);
 
     const auto instance = load();

@@ -3,6 +3,7 @@
 #include "editor/functions/NativeArguments.h"
 #include "editor/functions/TuningInstall.h"
 #include "editor/scales/TuningBounds.h"
+#include "processor/ParameterIds.h"
 #include "processor/state/CustomTuningState.h"
 #include "processor/PluginProcessor.h"
 
@@ -24,7 +25,7 @@ TuningEngine& engineOf (NativeFunctionContext& context)
 
 void setCustomMode (NativeFunctionContext& context)
 {
-    TuningInstall::setParameter (context.processor, "tuningMode", 0.5f);
+    TuningInstall::setParameter (context.processor, ParameterIds::tuningMode, 0.5f);
 }
 
 void getTuningIntervals (NativeFunctionContext& context, const Arguments&, Completion done)
@@ -144,12 +145,12 @@ void setTemperamentPreset (NativeFunctionContext& context, const Arguments& argu
     engineOf (context).setBuiltInPreset ((Preset) *index);
 
     // The host gets a normalised value: indices beyond the choices name the first or the last.
-    TuningInstall::setParameter (context.processor, "temperamentPreset", (float) juce::jlimit (0.0, 1.0, *index / 10.0));
+    TuningInstall::setParameter (context.processor, ParameterIds::temperamentPreset, (float) juce::jlimit (0.0, 1.0, *index / 10.0));
 
     if (*index >= 1 && *index <= 9)
         setCustomMode (context);
     else if (*index == 0)
-        TuningInstall::setParameter (context.processor, "tuningMode", 0.0f);
+        TuningInstall::setParameter (context.processor, ParameterIds::tuningMode, 0.0f);
 
     done (true);
 }
@@ -185,7 +186,7 @@ void setOctaveStretch (NativeFunctionContext& context, const Arguments& argument
     }
 
     const auto normalised = ((double) stretch - lowestStretch) / (highestStretch - lowestStretch);
-    TuningInstall::setParameter (context.processor, "octaveStretch", (float) juce::jlimit (0.0, 1.0, normalised));
+    TuningInstall::setParameter (context.processor, ParameterIds::octaveStretch, (float) juce::jlimit (0.0, 1.0, normalised));
     done (true);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "editor/functions/TuningInstall.h"
 
+#include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 void TuningInstall::setParameter (TavrenAudioProcessor& processor, const char* id, float normalised)
@@ -13,10 +14,10 @@ void TuningInstall::installCustom (TavrenAudioProcessor& processor, const std::v
 {
     // The parameters first: every block sets the engine's mode from "tuningMode", so a block
     // between a mode set here and the parameter would put the old mode back.
-    setParameter (processor, "tuningMode", 0.5f);
+    setParameter (processor, ParameterIds::tuningMode, 0.5f);
 
     if (temperamentToo)
-        setParameter (processor, "temperamentPreset", 1.0f);
+        setParameter (processor, ParameterIds::temperamentPreset, 1.0f);
 
     auto& engine = processor.tuningEngine;
     engine.setCustomIntervals (cents, name);

@@ -24,12 +24,7 @@ void getScaleDegreeCount (NativeFunctionContext& context, const Arguments&, Comp
 
 void getGlissCustomDegrees (NativeFunctionContext& context, const Arguments&, Completion done)
 {
-    const auto mask = static_cast<std::uint64_t> (context.processor.glissCustomDegrees.load (std::memory_order_relaxed));
-
-    auto halves = std::make_unique<juce::DynamicObject>();
-    halves->setProperty ("low", static_cast<int> (static_cast<std::uint32_t> (mask)));
-    halves->setProperty ("high", static_cast<int> (static_cast<std::uint32_t> (mask >> 32)));
-    done (juce::var (halves.release()));
+    done (VoiceFunctions::maskHalves (context.processor.glissCustomDegrees.load (std::memory_order_relaxed)));
 }
 
 void setGlissCustomDegrees (NativeFunctionContext& context, const Arguments& arguments, Completion done)
@@ -116,6 +111,16 @@ int VoiceFunctions::countActiveVoices (TavrenAudioProcessor& processor)
     }
 
     return count;
+}
+
+juce::var VoiceFunctions::maskHalves (std::int64_t mask)
+{
+    const auto bits = static_cast<std::uint64_t> (mask);
+
+    auto halves = std::make_unique<juce::DynamicObject>();
+    halves->setProperty ("low", static_cast<int> (static_cast<std::uint32_t> (bits)));
+    halves->setProperty ("high", static_cast<int> (static_cast<std::uint32_t> (bits >> 32)));
+    return juce::var (halves.release());
 }
 
 void VoiceFunctions::addTo (NativeFunctionTable& table)

@@ -10,9 +10,32 @@
 
 namespace
 {
+// A description beginning with "!" would be read as a comment, by this reader and by every other:
+// a zero-width space in front keeps it a description, and this reader takes the space away again.
+constexpr juce::juce_wchar descriptionGuard = 0x200B;
+
 bool isComment (const juce::String& trimmed)
 {
     return trimmed.startsWithChar ('!');
+}
+
+/** Whether a name needs the guard: one that would read as a comment, or that begins with the guard
+    itself (so that a name's own leading zero-width space comes back too). */
+bool needsGuard (const juce::String& name)
+{
+    const auto start = name.trimStart();
+    return isComment (start) || start.startsWithChar (descriptionGuard);
+}
+
+juce::String guardedDescription (const juce::String& name)
+{
+    return needsGuard (name) ? juce::String::charToString (descriptionGuard) + name : name;
+}
+
+juce::String unguardedDescription (const juce::String& line)
+{
+    const auto rest = line.substring (1);
+    return line.startsWithChar (descriptionGuard) && needsGuard (rest) ? rest : line;
 }
 
 bool isBareInteger (const juce::String& trimmed)
@@ -79,7 +102,7 @@ juce::String ScalaFile::compose (const TuningEngine& engine)
     juce::String text;
     text << "! " << name << ".scl\n"
          << "!\n"
-         << name << "\n"
+         << guardedDescription (name) << "\n"
          << engine.scaleDegreeCount.load() << "\n";
 
     for (size_t i = 1; i < engine.intervals.size(); ++i)
@@ -115,7 +138,7 @@ std::optional<ScalaFile::Scale> ScalaFile::parse (const juce::String& text)
         if (! hasDescription)
         {
             hasDescription = trimmed.isNotEmpty() || isEmptyDescription (lines, i);
-            scale.description = trimmed;
+            scale.description = unguardedDescription (trimmed);
             continue;
         }
 

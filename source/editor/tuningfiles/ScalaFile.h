@@ -27,7 +27,9 @@ public:
 
     /** "! <name>.scl", "!", the name, the degree count, then every value of the list after the
         first with six decimals; LF line ends. The stored name, the count and the unrotated list
-        are read in one hold of tuningMutex. Control characters of the name become spaces. */
+        are read in one hold of tuningMutex. Control characters of the name become spaces, and a
+        name that would read as a comment ("!" first) gets a zero-width space in front, which
+        parse() takes away. */
     static juce::String compose (const TuningEngine& engine);
 
     /** The scale, or nothing when the text has no description or count, a count of 0 or less or

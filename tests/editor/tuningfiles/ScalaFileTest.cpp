@@ -37,13 +37,16 @@ TEST (ScalaFile, WritesTheFourHeaderLinesAndEveryPitchInCents)
 
 TEST (ScalaFile, WriteReadWriteGivesTheSameBytesAndCents)
 {
-    const struct { const char* name; std::vector<double> cents; } tunings[] = {
+    const struct { juce::String name; std::vector<double> cents; } tunings[] = {
         { "12-TET Standard", { 0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 } },
         { "19-EDO", {} },
         { "Negative and unsorted", { 0, -100.25, 701.955000865, 350.5, 1200 } },
         { "Bohlen-Pierce", { 0, 146.304, 292.608, 1901.955 } },
         { "", { 0, 1200 } },
         { juce::CharPointer_UTF8 ("Pr\xc3\xa8s de la table \xc2\xa2"), { 0, 386.313714, 1200 } },
+        { "!Bang", { 0, 700, 1200 } },
+        { " ! Spaced bang", { 0, 700, 1200 } },
+        { juce::CharPointer_UTF8 ("\xe2\x80\x8b!Guarded already"), { 0, 700, 1200 } },
     };
 
     for (const auto& tuning : tunings)
@@ -71,6 +74,29 @@ TEST (ScalaFile, WriteReadWriteGivesTheSameBytesAndCents)
         for (size_t i = 0; i < cents.size(); ++i)
             EXPECT_NEAR (scale->cents[i], cents[i], 1e-6) << tuning.name;
     }
+}
+
+// Every reader takes a line beginning with "!" as a comment: such a name is written behind a
+// zero-width space, which keeps the line a description and is all another reader shows of it.
+TEST (ScalaFile, ANameBeginningWithAnExclamationMarkIsWrittenAsADescription)
+{
+    TuningEngine engine;
+    engine.setCustomIntervals ({ 0, 700, 1200 }, "!Bang");
+
+    const auto lines = TuningFileText::lines (ScalaFile::compose (engine));
+    EXPECT_EQ (lines[0], "! !Bang.scl");
+    EXPECT_EQ (lines[2], juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x8b!Bang")));
+    EXPECT_FALSE (lines[2].trim().startsWithChar ('!'));
+
+    const auto scale = ScalaFile::parse (ScalaFile::compose (engine));
+    ASSERT_TRUE (scale.has_value());
+    EXPECT_EQ (scale->description, "!Bang");
+    expectCents (scale->cents, { 0, 700, 1200 }, "!Bang");
+
+    // A zero-width space of a file's own, before anything but a comment mark, stays in the name.
+    const auto own = ScalaFile::parse (juce::CharPointer_UTF8 ("\xe2\x80\x8bZero width\n1\n2/1\n"));
+    ASSERT_TRUE (own.has_value());
+    EXPECT_EQ (own->description, juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x8bZero width")));
 }
 
 TEST (ScalaFile, ControlCharactersOfTheNameBecomeSpacesInTheFile)

@@ -1,8 +1,8 @@
 #include "Steps.h"
 
 // A note played to the processor as MIDI reaches the page through the editor's timer: the
-// note-on push (velocity with three decimals), the held notes with their tuned frequency while it
-// sounds, and the note-off push. The pushes name the page's global functions, so the scenario
+// note-on push (velocity with three decimals), the held notes with their tuned frequency once they
+// change, and the note-off push. The pushes name the page's global functions, so the scenario
 // records each call on its way into the page's own function and lets the page handle it.
 static const ScenarioRegistration midiNoteReachesThePageScenario { "MidiNoteReachesThePage", []
 {
@@ -21,7 +21,8 @@ static const ScenarioRegistration midiNoteReachesThePageScenario { "MidiNoteReac
     return std::vector<Step> {
         steps::waitUntil (recordPushes),
         steps::pageEquals ("tavrenReceived.noteOn.length", 0),
-        steps::waitUntil (lastHeld + " && " + lastHeld + "[0].length === 0"),
+        // Nothing sounds: whatever held notes came since the recording began list none.
+        steps::pageEquals ("tavrenReceived.heldNotes.every((h) => h[0].length === 0)", true),
         steps::noteOn (60, 127),
         steps::noteOn (64, 64),
         steps::waitUntil ("tavrenReceived.noteOn.length === 2"),

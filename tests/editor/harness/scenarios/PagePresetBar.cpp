@@ -65,6 +65,9 @@ static const ScenarioRegistration pagePresetBarScenario { "PagePresetBar", [] {
             s.read ("(window.alertCalls = 0, window.alert = () => { window.alertCalls++; }, true)");
         }),
 
+        // Saving made the last one current, and the bar shows the plug-in's current preset.
+        steps::check ("the bar shows the preset saved last", [] (EditorSession& s) { waitForName (s, hostilePresetName); }),
+
         steps::check ("opening the list shows every preset, the factory ones and the user's, under one header", [] (EditorSession& s)
         {
             openList (s);
@@ -73,8 +76,8 @@ static const ScenarioRegistration pagePresetBarScenario { "PagePresetBar", [] {
             s.expectEqual (s.read (rowTexts), juce::var (expected), "rows of the list");
             s.expectEqual (s.read ("[...document.querySelectorAll('#preset-dropdown .preset-dropdown-header')].map(r => r.textContent)"),
                            juce::var (juce::StringArray { "Factory" }), "headers");
-            s.expect ((int) s.read ("document.querySelectorAll('#preset-dropdown .preset-dropdown-item.active').length") == 0,
-                      "a row marked current while the display shows Default");
+            s.expectEqual (s.read ("[...document.querySelectorAll('#preset-dropdown .preset-dropdown-item.active')].map(r => r.textContent)"),
+                           juce::var (juce::StringArray { hostilePresetName }), "the rows marked current");
         }),
         steps::screenshot ("preset-list"),
 

@@ -1,6 +1,6 @@
-// Editing a degree: a committed value goes to the plug-in once, encoded as index x 10000 + cents;
-// values outside 0..period, or whose cents would spill into the next index, send nothing; and
-// renders that overlap never double the rows.
+// Editing a degree: a committed value goes to the plug-in once, encoded as index x 10000 + cents,
+// and the tab then shows what the plug-in keeps; values outside 0..period, or whose cents would
+// spill into the next index, send nothing; and renders that overlap never double the rows.
 
 #include "TuningPage.h"
 
@@ -46,11 +46,12 @@ std::vector<Step> degreeEdit()
         typeDegree (7, "702.4"),
         callsAre ("setSingleIntervalEncoded", { "[70702]" }),
         engineDegreeIs (7, 702.0),
-        pageEquals (text ("scale-name"), "Custom"),
-        // The relay's report of Custom renders the list again from the page's own degree list.
-        waitUntil (text ("interval-dev-7") + " === '+2.4'"),
+        // The plug-in keeps whole cents on this path, and the list keeps its name: the tab reads
+        // the changed tuning back and shows what the plug-in holds.
+        waitUntil (text ("interval-dev-7") + " === '+2.0'"),
         pageEquals ("document.getElementById('interval-dev-7').className", "interval-dev sharp"),
-        pageEquals (value ("interval-input-7"), "702.4"),
+        pageEquals (value ("interval-input-7"), "702.0"),
+        waitUntil (text ("scale-name") + " === '12-TET Standard'"),
 
         typeDegree (5, "1250"),
         typeDegree (5, "-5"),

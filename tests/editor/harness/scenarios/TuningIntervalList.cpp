@@ -8,12 +8,13 @@ namespace
 using namespace steps;
 using namespace tuningpage;
 
-/** Every shown deviation of rows 1..degrees-1 is a pure zero ("+0.0" or "-0.0"). */
+/** Every shown deviation of rows 1..degrees-1 is a pure zero, "+0.0": a deviation that rounds
+    to zero (the equal steps of these scales are not exact in binary) carries no minus sign. */
 Step deviationsArePure (int degrees)
 {
     return pageEquals ("Array.from({ length: " + juce::String (degrees - 1) + " }, (_, k) => "
                        "document.getElementById('interval-dev-' + (k + 1))).every((e) => "
-                       "/^[+-]0\\.0$/.test(e.textContent) && e.classList.contains('pure'))",
+                       "e.textContent === '+0.0' && e.classList.contains('pure'))",
                        true);
 }
 

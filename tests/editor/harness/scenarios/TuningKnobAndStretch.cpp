@@ -1,5 +1,5 @@
-// The A4 knob under a real drag and double-click, the octave-stretch slider, and the deviations
-// following the tuning-mode relay.
+// The A4 knob under a real drag and double-click, the octave-stretch slider under the keyboard and
+// the host's automation, and the deviations following the tuning-mode relay.
 
 #include "TuningPage.h"
 
@@ -69,7 +69,9 @@ std::vector<Step> knobAndStretch()
             s.catchUp();
         }),
         stretchFollowsSlider(),
-        callsAre ("getOctaveStretch", { "[]" }),
+        // The host's automation moves the slider and its read-out.
+        setParameter ("octaveStretch", 1.2f),
+        waitUntil ("Number(" + value ("octaveStretch") + ").toFixed(2) === '1.20' && " + text ("octaveStretchValue") + " === '1.20'"),
 
         pageEquals (text ("interval-dev-7"), ""),
         setParameter ("tuningMode", 1.0f),

@@ -1,5 +1,5 @@
 // The tonic arrows move the plug-in's tonic and rename a 12-degree list; a tonic the processor
-// changes on its own (a preset, a restored project) reaches the page through the timer's push.
+// changes on its own (a preset, a restored project) reaches the page through the timer's pushes.
 
 #include "TuningPage.h"
 
@@ -55,9 +55,10 @@ std::vector<Step> tonic()
             });
         }),
         waitUntil (text ("tonic-name") + " === 'E'"),
-        // The push redraws the view; the list's labels follow at its next render.
+        // The push redraws the view; the plug-in's announcement of its changed tuning renders the
+        // list again, with its labels from the new tonic.
         pageEquals (firstCircleLabel, "E"),
-        pageEquals (firstLabel, "C"),
+        waitUntil (firstLabel + " === 'E'"),
         pageEquals ("(syncTonicFromProcessor(12), syncTonicFromProcessor('3'), syncTonicFromProcessor(-1), "
                     "document.getElementById('tonic-name').textContent)",
                     "E"),
