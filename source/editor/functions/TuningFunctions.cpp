@@ -3,7 +3,7 @@
 #include "editor/functions/NativeArguments.h"
 #include "editor/functions/TuningInstall.h"
 #include "editor/scales/TuningBounds.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "processor/state/CustomTuningState.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "editor/functions/TuningInstall.h"
 
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 void TuningInstall::setParameter (TavrenAudioProcessor& processor, const char* id, float normalised)
