@@ -40,8 +40,14 @@ void EngineSettings::pushTuning (TuningEngine& engine, bool restoringState) cons
 
     pushPitchBendRange (engine);
 
-    if (! restoringState)
-        engine.setMode ((TuningEngine::Mode) tuningMode.index());
+    // Only a move of the parameter sets the mode: the message thread sets the parameter and then
+    // the mode, and a block that read the parameter just before would otherwise put the old mode
+    // back after both.
+    if (const auto mode = tuningMode.index(); ! restoringState && mode != lastTuningMode)
+    {
+        engine.setMode ((TuningEngine::Mode) mode);
+        lastTuningMode = mode;
+    }
 
     const auto stretch = std::clamp (octaveStretch.value(), 0.95f, 1.25f);
 

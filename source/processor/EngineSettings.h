@@ -32,4 +32,5 @@ private:
     const ParameterBinding pitchBendRange;
     const ParameterBinding tuningMode;
     const ParameterBinding octaveStretch;
+    mutable int lastTuningMode = -1; // the block loop's own: the mode it last set
 };

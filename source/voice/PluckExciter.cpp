@@ -80,7 +80,8 @@ void PluckExciter::setSoftness (float newSoftness)
 
 void PluckExciter::trigger (float velocity, double newFrequency, float newPluckPosition, float hardness)
 {
-    velocity = juce::jlimit (0.0f, 1.0f, velocity);
+    // No host sends a velocity that is not a number, but one must not reach the burst's length.
+    velocity = std::isfinite (velocity) ? juce::jlimit (0.0f, 1.0f, velocity) : 0.0f;
     pluckPosition = juce::jlimit (0.0f, 1.0f, newPluckPosition);
     hardness = juce::jlimit (0.0f, 1.0f, hardness);
     frequency = newFrequency;

@@ -256,10 +256,9 @@ TEST_P (FiniteOutputSweep, EveryNoteBentBothWaysUnderExtremeAutomationStaysFinit
     std::printf ("%.0f Hz: peak %.2f\n", rate, loudest);
 }
 
-// A voice whose state leaves the finite range, here through a velocity that is not a number
-// handed straight to the synthesiser (as the editor's keyboard hands its own), is silenced at
-// the end of its block, without touching the heap; the other voices sound on, the instance plays
-// new notes, and nothing is left sounding for ever.
+// A voice whose state leaves the finite range, here its crosstalk copy, which it carries from
+// block to block, is silenced at the end of its block, without touching the heap; the other
+// voices sound on, the instance plays new notes, and nothing is left sounding for ever.
 TEST (FiniteOutputRecovery, AVoiceOutOfTheFiniteRangeIsSilencedAndTheInstancePlaysOn)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -269,9 +268,14 @@ TEST (FiniteOutputRecovery, AVoiceOutOfTheFiniteRangeIsSilencedAndTheInstancePla
     ASSERT_TRUE (ProcessorRender::allFinite (before));
     ASSERT_GT (ProcessorRender::peak (before), 0.01f);
 
+    p.render (Midi::noteOn (60, 0.8f), 0.05);
+
     {
         const juce::ScopedLock lock (p.processor.synth.getLock());
-        p.processor.synth.noteOn (1, 60, std::numeric_limits<float>::quiet_NaN());
+
+        for (int i = 0; i < p.processor.synth.getNumVoices(); ++i)
+            if (auto& voice = p.processor.synth.harpVoice (i); voice.getCurrentlyPlayingNote() == 60)
+                voice.getCrosstalkState() = std::numeric_limits<float>::quiet_NaN();
     }
 
     juce::AudioBuffer<float> faulty (2, hostBlock);
