@@ -1,5 +1,7 @@
 #include "Steps.h"
 
+#include <algorithm>
+
 namespace steps
 {
 Step check (const juce::String& description, std::function<void (EditorSession&)> run)
@@ -11,6 +13,16 @@ Step pageEquals (const juce::String& expression, const juce::var& expected)
 {
     return { expression + " is " + EditorSession::toJson (expected),
              [=] (EditorSession& s) { s.expectEqual (s.read (expression), expected, expression); } };
+}
+
+Step pageBecomes (const juce::String& expression, const juce::var& expected, double seconds)
+{
+    return { "until " + expression + " is " + EditorSession::toJson (expected), [=] (EditorSession& s)
+             {
+                 juce::var seen;
+                 s.poll ([&] { return EditorSession::toJson (seen = s.read (expression)) == EditorSession::toJson (expected); },
+                         seconds, [&] { return expression + " is " + EditorSession::toJson (seen); });
+             } };
 }
 
 Step awaitEquals (const juce::String& expression, const juce::var& expected)
@@ -135,11 +147,18 @@ Step nativeCalled (const juce::String& name)
 {
     return { "the page called " + name, [=] (EditorSession& s)
              {
-                 const auto calls = s.nativeCallsNamed (name);
-                 s.expect (! calls.empty(), "the page never called " + name);
-
-                 for (const auto& call : calls)
-                     s.expect (call.completed, name + EditorSession::toJson (call.arguments) + " never completed");
+                 // The page makes its calls after it reports ready, and a loaded machine may take
+                 // seconds over the first one and its answer.
+                 juce::String seen;
+                 s.poll ([&]
+                 {
+                     const auto calls = s.nativeCallsNamed (name);
+                     const auto pending = std::find_if (calls.begin(), calls.end(), [] (const NativeCallRecord& c) { return ! c.completed; });
+                     seen = calls.empty() ? "the page never called " + name
+                                          : pending != calls.end() ? name + EditorSession::toJson (pending->arguments) + " never completed"
+                                                                   : juce::String();
+                     return seen.isEmpty();
+                 }, 20.0, [&] { return seen; });
              } };
 }
 

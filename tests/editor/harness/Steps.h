@@ -11,6 +11,9 @@ Step check (const juce::String& description, std::function<void (EditorSession&)
 
 // The page
 Step pageEquals (const juce::String& expression, const juce::var& expected);
+/** Waits until the page's value of `expression` equals `expected`: for what the page shows once
+    the plug-in's answer or report has come back. */
+Step pageBecomes (const juce::String& expression, const juce::var& expected, double seconds = 10.0);
 Step awaitEquals (const juce::String& expression, const juce::var& expected);
 Step waitUntil (const juce::String& condition, double seconds = 10.0);
 Step click (const juce::String& selector);
@@ -36,7 +39,7 @@ Step restoreState (const juce::MemoryBlock& state);
 Step roundTripState();
 
 // The editor's logs
-/** The page called the function, and every call completed. */
+/** Waits until the page has called the function and every call of it has completed. */
 Step nativeCalled (const juce::String& name);
 /** The page requested exactly these paths, each as often as listed (in any order). */
 Step requestedExactly (const juce::StringArray& paths);

@@ -117,6 +117,8 @@ inline Step noGesture (const juce::String& id)
 {
     return steps::check ("no gesture on " + id + ", and the value moved", [=] (EditorSession& s)
     {
+        // A gesture the page sent late would have reached the host by now.
+        s.catchUp();
         int gestures = 0, values = 0;
 
         for (const auto& entry : s.parameterLog (id))
@@ -251,14 +253,22 @@ inline Step lastMasksSent (std::uint32_t low, std::uint32_t high)
     return steps::check ("the page sent the masks [" + juce::String::toHexString ((juce::int64) low) + ", "
                              + juce::String::toHexString ((juce::int64) high) + "]", [=] (EditorSession& s)
     {
-        s.waitUntil ("true", 1.0);
-        const auto calls = s.nativeCallsNamed ("setGlissCustomDegrees");
-        s.expect (! calls.empty(), "the page never sent the masks");
-        const auto& arguments = calls.back().arguments;
-        s.expect (arguments.isArray() && arguments.size() == 2, "setGlissCustomDegrees" + EditorSession::toJson (arguments));
         const auto half = [] (const juce::var& v) { return (std::uint32_t) (juce::int64) v; };
-        s.expect (half (arguments[0]) == low && half (arguments[1]) == high,
-                  "setGlissCustomDegrees" + EditorSession::toJson (arguments));
+        const auto lastSent = [&s]
+        {
+            const auto calls = s.nativeCallsNamed ("setGlissCustomDegrees");
+            return calls.empty() ? juce::var() : calls.back().arguments;
+        };
+        const auto sentTheMasks = [&]
+        {
+            const auto arguments = lastSent();
+            return arguments.isArray() && arguments.size() == 2 && half (arguments[0]) == low && half (arguments[1]) == high;
+        };
+
+        s.poll (sentTheMasks, 10.0, [&] { return "the page's last setGlissCustomDegrees" + EditorSession::toJson (lastSent()); });
+        // Nothing the page sent later may take the masks back.
+        s.catchUp();
+        s.expect (sentTheMasks(), "after catching up, the page's last setGlissCustomDegrees" + EditorSession::toJson (lastSent()));
     });
 }
 } // namespace controls

@@ -30,20 +30,20 @@ static const ScenarioRegistration controlsFreshReadoutsScenario { "ControlsFresh
     };
 
     for (const auto& [id, index] : choices)
-        rows.push_back (steps::pageEquals (controls::element (id) + ".value", index));
+        rows.push_back (steps::pageBecomes (controls::element (id) + ".value", index));
 
-    rows.push_back (steps::pageEquals (controls::text ("freeToggleBtn"), "OFF"));
-    rows.push_back (steps::pageEquals (controls::text ("chorusBypassBtn"), "On"));
-    rows.push_back (steps::pageEquals (controls::element ("technique") + ".options[3].textContent", "Pres de la table"));
-    rows.push_back (steps::pageEquals (controls::element ("freeKeyswitchNote") + ".options.length", 48));
-    rows.push_back (steps::pageEquals ("[0, 11, 12, 47].map(i => " + controls::element ("scaleKeyswitchNote")
+    rows.push_back (steps::pageBecomes (controls::text ("freeToggleBtn"), "OFF"));
+    rows.push_back (steps::pageBecomes (controls::text ("chorusBypassBtn"), "On"));
+    rows.push_back (steps::pageBecomes (controls::element ("technique") + ".options[3].textContent", "Pres de la table"));
+    rows.push_back (steps::pageBecomes (controls::element ("freeKeyswitchNote") + ".options.length", 48));
+    rows.push_back (steps::pageBecomes ("[0, 11, 12, 47].map(i => " + controls::element ("scaleKeyswitchNote")
                                            + ".options[i].textContent).join()", "C-1,B-1,C0,B2"));
-    rows.push_back (steps::pageEquals ("document.querySelectorAll('#sound-tab [data-tooltip]').length", 20));
-    rows.push_back (steps::pageEquals ("document.querySelectorAll('#techniques-tab [data-tooltip]').length", 20));
-    rows.push_back (steps::pageEquals ("document.querySelectorAll('#effects-tab [data-tooltip]').length", 0));
-    rows.push_back (steps::pageEquals (controls::element ("degreeButtonContainer") + ".children.length", 12));
-    rows.push_back (steps::pageEquals (controls::element ("customDegreeToggles") + ".hidden", true));
-    rows.push_back (steps::pageEquals (controls::element ("freeCustomSemitonesGroup") + ".hidden", true));
+    rows.push_back (steps::pageBecomes ("document.querySelectorAll('#sound-tab [data-tooltip]').length", 20));
+    rows.push_back (steps::pageBecomes ("document.querySelectorAll('#techniques-tab [data-tooltip]').length", 20));
+    rows.push_back (steps::pageBecomes ("document.querySelectorAll('#effects-tab [data-tooltip]').length", 0));
+    rows.push_back (steps::pageBecomes (controls::element ("degreeButtonContainer") + ".children.length", 12));
+    rows.push_back (steps::pageBecomes (controls::element ("customDegreeToggles") + ".hidden", true));
+    rows.push_back (steps::pageBecomes (controls::element ("freeCustomSemitonesGroup") + ".hidden", true));
     rows.push_back (steps::screenshot ("sound-tab"));
     rows.push_back (controls::showTab ("techniques"));
     rows.push_back (steps::screenshot ("techniques-tab"));

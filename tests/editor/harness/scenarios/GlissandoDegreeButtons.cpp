@@ -9,9 +9,9 @@ static const ScenarioRegistration glissandoDegreeButtonsScenario { "GlissandoDeg
     // The four scale options' texts, "!" marking a disabled one.
     const auto scaleOptionsRead = [] (const char* expected)
     {
-        return steps::pageEquals ("Array.from(" + controls::element ("glissandoScale")
-                                      + ".options).map(o => o.textContent + (o.disabled ? '!' : '')).join()",
-                                  expected);
+        return steps::pageBecomes ("Array.from(" + controls::element ("glissandoScale")
+                                       + ".options).map(o => o.textContent + (o.disabled ? '!' : '')).join()",
+                                   expected);
     };
 
     return std::vector<Step> {
@@ -37,8 +37,8 @@ static const ScenarioRegistration glissandoDegreeButtonsScenario { "GlissandoDeg
         controls::lastMasksSent (0xFFFFFFFFu, 0xFFFFFFFFu),
         controls::processorDegreesAre (allOn),
         steps::parameterBecomes ("glissandoScale", 3.0f),
-        steps::pageEquals (controls::element ("glissandoScale") + ".value", "3"),
-        steps::pageEquals (controls::element ("customDegreeToggles") + ".hidden", false),
+        steps::pageBecomes (controls::element ("glissandoScale") + ".value", "3"),
+        steps::pageBecomes (controls::element ("customDegreeToggles") + ".hidden", false),
         scaleOptionsRead ("Major (N/A)!,Minor (N/A)!,Pentatonic (N/A)!,Custom"),
         steps::click (degreeButton (19)),
         controls::lastMasksSent (0xFFFBFFFFu, 0xFFFFFFFFu),
@@ -70,7 +70,7 @@ static const ScenarioRegistration glissandoDegreeButtonsScenario { "GlissandoDeg
         controls::degreeButtonsShow (12, controls::degreesOf (allOn)),
         controls::processorDegreesAre (allOn),
         scaleOptionsRead ("Major,Minor,Pentatonic,Custom"),
-        steps::pageEquals (controls::element ("glissandoScale") + ".value", "3"),
+        steps::pageBecomes (controls::element ("glissandoScale") + ".value", "3"),
         steps::parameterBecomes ("glissandoScale", 3.0f),
     };
 } };

@@ -34,6 +34,7 @@ std::vector<Step> degreesFollowARestore (const juce::MemoryBlock& project)
         controls::processorDegreesAre (restoredMask),
         steps::check ("the page sent no masks after the restore", [=] (EditorSession& s)
         {
+            s.catchUp();
             const auto sent = controls::callCount (s, "setGlissCustomDegrees");
             s.expect (sent == *sentBefore, juce::String (sent - *sentBefore) + " setGlissCustomDegrees calls after the restore");
         }),

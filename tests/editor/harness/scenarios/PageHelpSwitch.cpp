@@ -93,6 +93,7 @@ static const ScenarioRegistration pageHelpSwitchScenario { "PageHelpSwitch", [] 
             s.read ("(window.restoreTooltipState(false), true)");
             s.expectEqual (s.read (helpOn + " || " + frameHelpOn), false, "help after the restore");
             s.expectEqual (s.read (boxShown), true, "the box after the restore");
+            s.catchUp();
             s.expect (s.nativeCallsNamed ("setTooltipsEnabled").size() == 1, "the restore called setTooltipsEnabled");
             s.read ("(window.restoreTooltipState(true), true)");
         }),

@@ -52,8 +52,8 @@ static const ScenarioRegistration soundControlsChoicesScenario { "SoundControlsC
     rows.push_back (controls::showTab ("techniques"));
     rows.push_back (steps::click ("#freeToggleBtn"));
     rows.push_back (steps::parameterBecomes ("freeToggle", 1.0f));
-    rows.push_back (steps::pageEquals (controls::text ("freeToggleBtn"), "ON"));
-    rows.push_back (steps::pageEquals (controls::element ("freeToggleBtn") + ".classList.contains('active')", true));
+    rows.push_back (steps::pageBecomes (controls::text ("freeToggleBtn"), "ON"));
+    rows.push_back (steps::pageBecomes (controls::element ("freeToggleBtn") + ".classList.contains('active')", true));
     rows.push_back (steps::click ("#scaleToggleBtn"));
     rows.push_back (steps::parameterBecomes ("scaleToggle", 1.0f));
     rows.push_back (steps::parameterBecomes ("freeToggle", 0.0f));
@@ -63,7 +63,7 @@ static const ScenarioRegistration soundControlsChoicesScenario { "SoundControlsC
     rows.push_back (steps::parameterBecomes ("freeToggle", 1.0f));
     rows.push_back (steps::parameterBecomes ("scaleToggle", 0.0f));
     rows.push_back (controls::readoutBecomes ("scaleToggleBtn", "OFF"));
-    rows.push_back (steps::pageEquals ("document.querySelectorAll('.toggle-btn.active').length", 1));
+    rows.push_back (steps::pageBecomes ("document.querySelectorAll('.toggle-btn.active').length", 1));
     rows.push_back (steps::click ("#freeToggleBtn"));
     rows.push_back (steps::parameterBecomes ("freeToggle", 0.0f));
     rows.push_back (controls::readoutBecomes ("freeToggleBtn", "OFF"));

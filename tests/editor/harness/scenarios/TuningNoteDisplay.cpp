@@ -26,9 +26,9 @@ Step spokeBecomes (int degree, const juce::String& stroke)
     read just below and left of the centre, where degree 1's node does not reach. */
 Step centreNodeIs (const juce::String& rgba)
 {
-    return pageEquals ("Array.from(document.getElementById('polar-canvas').getContext('2d')"
-                       ".getImageData(87, 93, 1, 1).data).join()",
-                       rgba);
+    return pageBecomes ("Array.from(document.getElementById('polar-canvas').getContext('2d')"
+                        ".getImageData(87, 93, 1, 1).data).join()",
+                        rgba);
 }
 
 Step pressKey (int note)

@@ -95,27 +95,24 @@ inline Step loadLibraryTuning (const juce::String& id, int degrees)
     });
 }
 
-/** The arguments of every call of the native function so far, as JSON text, once each call has
-    completed. */
-inline juce::StringArray callArguments (EditorSession& s, const juce::String& name)
+/** The arguments of every call of the native function so far, as JSON text, once at least
+    `expectedCount` calls have been made and every call has completed, and the page has caught up
+    (so a call that should not have come would have arrived). */
+inline juce::StringArray callArguments (EditorSession& s, const juce::String& name, int expectedCount)
 {
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-    auto calls = s.nativeCallsNamed (name);
-    const auto pending = [&calls]
+    const auto settled = [&]
     {
-        return std::any_of (calls.begin(), calls.end(), [] (const NativeCallRecord& c) { return ! c.completed; });
+        const auto calls = s.nativeCallsNamed (name);
+        return (int) calls.size() >= expectedCount
+            && std::all_of (calls.begin(), calls.end(), [] (const NativeCallRecord& c) { return c.completed; });
     };
 
-    while (pending() && juce::Time::getMillisecondCounterHiRes() < deadline)
-    {
-        EditorSession::pause (0.05);
-        calls = s.nativeCallsNamed (name);
-    }
-
-    s.expect (! pending(), "a call of " + name + " never completed");
+    s.poll (settled, 20.0, [&] { return juce::String ((int) s.nativeCallsNamed (name).size()) + " calls of " + name
+                                        + " so far, or one never completed"; });
+    s.catchUp();
     juce::StringArray arguments;
 
-    for (const auto& call : calls)
+    for (const auto& call : s.nativeCallsNamed (name))
         arguments.add (EditorSession::toJson (call.arguments));
 
     return arguments;
@@ -125,7 +122,7 @@ inline Step callsAre (const juce::String& name, const juce::StringArray& expecte
 {
     return steps::check (name + " was called with " + expected.joinIntoString (" then "), [=] (EditorSession& s)
     {
-        const auto actual = callArguments (s, name);
+        const auto actual = callArguments (s, name, expected.size());
         s.expect (actual == expected, name + ": expected " + expected.joinIntoString (" then ") + "; got "
                                           + actual.joinIntoString (" then "));
     });

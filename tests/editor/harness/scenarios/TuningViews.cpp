@@ -39,9 +39,9 @@ std::vector<Step> tuningViews()
         showView ("polar"),
         // Degree 0 (0 cents) sits on the centre, read below and left of it, clear of degree 1's node;
         // E (400 cents) a third of the way out at 4 o'clock.
-        pageEquals ("Array.from(document.getElementById('polar-canvas').getContext('2d').getImageData(87, 93, 1, 1).data).join()",
+        pageBecomes ("Array.from(document.getElementById('polar-canvas').getContext('2d').getImageData(87, 93, 1, 1).data).join()",
                     "107,142,78,255"),
-        pageEquals ("Array.from(document.getElementById('polar-canvas').getContext('2d')"
+        pageBecomes ("Array.from(document.getElementById('polar-canvas').getContext('2d')"
                     ".getImageData(Math.round(90 + 25 * Math.cos(Math.PI / 6)), Math.round(90 + 25 * Math.sin(Math.PI / 6)), 1, 1).data).join()",
                     "107,142,78,255"),
         screenshot ("view-polar"),
