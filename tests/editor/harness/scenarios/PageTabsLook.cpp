@@ -64,6 +64,8 @@ Step helpCoversNothing (const juce::String& tab)
 {
     return check ("on " + tab + " the help button covers no control", [=] (EditorSession& s)
     {
+        // A section that is still opening has not reached its height.
+        s.awaitTransitions();
         scrollTabTo (s, "0");
         const auto atTop = coveredBy (s, controls);
         s.expect (atTop.isEmpty(), "at the top of " + tab + " the help button covers " + atTop);
