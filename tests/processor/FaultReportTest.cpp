@@ -109,14 +109,14 @@ TEST (FaultReport, TheProcessorReportsAFaultFromTheMessageThreadAndTheRestWhenFr
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const StderrCapture capture;
     auto rig = std::make_unique<PreparedProcessor>();
-    juce::AudioBuffer<float> block (2, PreparedProcessor::blockSize);
+    juce::AudioBuffer<float> output (2, PreparedProcessor::blockSize);
     juce::MidiBuffer noEvents;
 
     const auto playFaultyNote = [&] (int note)
     {
         rig->render (Midi::noteOn (note), PreparedProcessor::blockSize * 4);
         poisonVoicePlaying (rig->processor, note);
-        rig->processor.processBlock (block, noEvents);
+        rig->processor.processBlock (output, noEvents);
     };
 
     playFaultyNote (60);
