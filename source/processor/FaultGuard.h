@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 
 /** The block loop's last line of defence. Once per block, after the voices and after each
@@ -12,31 +13,47 @@
     is then poisoned, and the instance plays again from the next block instead of holding the
     fault for its life.
 
-    It also counts its interventions, which should never happen: a test reads the count to tell
-    a cause mended from one only hidden. The render thread counts; any thread may read
-    (relaxed: the count stands alone). */
+    It also counts its interventions, per stage, which should never happen: a test reads the
+    counts to tell a cause mended from one only hidden, and FaultReport writes them where a
+    user's bug report carries them. The render thread counts; any thread may read (relaxed:
+    each count stands alone). */
 class FaultGuard
 {
 public:
+    /** What the guard resets, in the order the block passes through them. */
+    enum class Stage { voices, body, chorus, delay, equaliser, reverb, masterVolume };
+    static constexpr int numStages = (int) Stage::masterVolume + 1;
+
     /** Resets the stage and clears the block when the block is not finite; returns whether it
         had to. */
-    template <typename Stage>
-    bool resetIfNonFinite (Stage& stage, juce::AudioBuffer<float>& buffer) noexcept
+    template <typename Processor>
+    bool resetIfNonFinite (Processor& processor, Stage stage, juce::AudioBuffer<float>& buffer) noexcept
     {
         if (FiniteSignal::isFinite (buffer))
             return false;
 
-        stage.reset();
+        processor.reset();
         buffer.clear();
-        recordFault();
+        recordFault (stage);
         return true;
     }
 
     /** For a stage that resets itself: counts one intervention. */
-    void recordFault() noexcept { faults.fetch_add (1, std::memory_order_relaxed); }
+    void recordFault (Stage stage) noexcept { faults[(size_t) stage].fetch_add (1, std::memory_order_relaxed); }
 
-    int getFaultCount() const noexcept { return faults.load (std::memory_order_relaxed); }
+    int getFaultCount (Stage stage) const noexcept { return faults[(size_t) stage].load (std::memory_order_relaxed); }
+
+    /** Every stage's interventions together. */
+    int getFaultCount() const noexcept
+    {
+        auto total = 0;
+
+        for (const auto& count : faults)
+            total += count.load (std::memory_order_relaxed);
+
+        return total;
+    }
 
 private:
-    std::atomic<int> faults { 0 };
+    std::array<std::atomic<int>, numStages> faults {};
 };

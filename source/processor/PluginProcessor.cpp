@@ -320,7 +320,7 @@ void TavrenAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& firstC
             voice.silence();
 
     firstChannel.clear();
-    faultGuard.recordFault();
+    faultGuard.recordFault (FaultGuard::Stage::voices);
 }
 
 //==============================================================================
@@ -359,7 +359,7 @@ void TavrenAudioProcessor::applyBody (juce::AudioBuffer<float>& buffer) noexcept
     if (buffer.getNumChannels() > 0)
         bodyResonator.process (buffer);
 
-    faultGuard.resetIfNonFinite (bodyResonator, buffer);
+    faultGuard.resetIfNonFinite (bodyResonator, FaultGuard::Stage::body, buffer);
 }
 
 void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexcept
@@ -374,7 +374,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         chorus.setParameters (chorusRate.value(), chorusDepth.value(), chorusMix.value());
         chorus.process (context);
-        faultGuard.resetIfNonFinite (chorus, buffer);
+        faultGuard.resetIfNonFinite (chorus, FaultGuard::Stage::chorus, buffer);
     }
 
     const auto& [delayBypass, delayTime, delayFeedback, delayMode, delayMix] = blockParameters.delay;
@@ -383,7 +383,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         delayProcessor.setParameters (delayTime.value(), delayFeedback.value(), delayMode.index(), delayMix.value());
         delayProcessor.process (context);
-        faultGuard.resetIfNonFinite (delayProcessor, buffer);
+        faultGuard.resetIfNonFinite (delayProcessor, FaultGuard::Stage::delay, buffer);
     }
 
     const auto& [eqBypass, lowGain, midGain, midFrequency, highGain] = blockParameters.equaliser;
@@ -392,7 +392,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         eqProcessor.setParameters (lowGain.value(), midGain.value(), midFrequency.value(), highGain.value());
         eqProcessor.process (context);
-        faultGuard.resetIfNonFinite (eqProcessor, buffer);
+        faultGuard.resetIfNonFinite (eqProcessor, FaultGuard::Stage::equaliser, buffer);
     }
 
     const auto& [reverbBypass, reverbSize, reverbDamping, reverbPredelay, reverbMix] = blockParameters.reverb;
@@ -401,7 +401,7 @@ void TavrenAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer) noexc
     {
         reverbProcessor.setParameters (reverbSize.value(), reverbDamping.value(), reverbPredelay.value(), reverbMix.value());
         reverbProcessor.process (context);
-        faultGuard.resetIfNonFinite (reverbProcessor, buffer);
+        faultGuard.resetIfNonFinite (reverbProcessor, FaultGuard::Stage::reverb, buffer);
     }
 }
 
@@ -426,7 +426,7 @@ void TavrenAudioProcessor::applyMasterVolume (juce::AudioBuffer<float>& buffer) 
     {
         buffer.clear();
         lastMasterGain = noMasterGainYet;
-        faultGuard.recordFault();
+        faultGuard.recordFault (FaultGuard::Stage::masterVolume);
     }
 }
 

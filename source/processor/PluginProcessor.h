@@ -8,6 +8,7 @@
 #include "processor/effects/EQProcessor.h"
 #include "processor/EngineSettings.h"
 #include "processor/FaultGuard.h"
+#include "processor/FaultReport.h"
 #include "processor/HarpSynthesiser.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/NoteEventQueue.h"
@@ -33,7 +34,8 @@
     longer than the one prepared for runs as several prepared-size blocks. Once per block, after
     the voices and after each later stage, a block out of the finite range is silenced and what
     produced it (a voice, the body, an effect) is reset (FaultGuard), so that one fault never
-    poisons the instance.
+    poisons the instance; each intervention is reported on the standard error stream
+    (FaultReport).
 
     Threads. The render thread runs processBlock; the message thread runs the editor and its
     note functions; the host's own threads prepare and save or restore state; parameterChanged
@@ -48,6 +50,9 @@
       engine and the voices are prepared, and the editor's keyboard holds it to start and stop
       notes;
     - noteEventQueue has its own protocol (NoteEventQueue);
+    - the fault guard's counts are atomics the render thread adds to and the fault report's
+      timer reads on the message thread; that timer, like the tree's, starts and stops while the
+      message thread is held off (FaultReport);
     - the parameter tree is the message thread's, whose timer flushes values into it; its other
       users take the tree's own lock (state save and restore), or, building and tearing it down
       on another thread, hold the message thread off meanwhile (MessageThreadHold);
@@ -125,6 +130,7 @@ public:
 
     /** How often the block loop has had to silence a block that left the finite range. */
     int getFaultCount() const noexcept { return faultGuard.getFaultCount(); }
+    int getFaultCount (FaultGuard::Stage stage) const noexcept { return faultGuard.getFaultCount (stage); }
 
     std::atomic<int> glissandoMode { 0 };
     std::atomic<double> hostBpm { 120.0 };
@@ -132,7 +138,7 @@ public:
 
 private:
     // Held from before the parameter tree is built to the end of the constructor, and from the
-    // start of the destructor to after the tree is gone.
+    // start of the destructor to after the tree and the fault report are gone.
     MessageThreadHold treeLifetimeHold;
 
 public:
@@ -201,6 +207,7 @@ private:
     EQProcessor eqProcessor;
     ReverbProcessor reverbProcessor;
     FaultGuard faultGuard;
+    FaultReport faultReport { faultGuard };
 
     const EngineSettings engineSettings;
     const BlockParameters blockParameters;

@@ -1,11 +1,15 @@
 #include "hosts/LilvHost.h"
 
+#include "processor/FaultReport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
@@ -101,11 +105,22 @@ Instance::Instance (World& world, Settings settings) : lv2 (world), hostSettings
 
 Instance::~Instance()
 {
-    if (instance == nullptr)
-        return;
+    if (instance != nullptr)
+    {
+        deactivate();
+        lilv_instance_free (instance);
+    }
 
-    deactivate();
-    lilv_instance_free (instance);
+    expectNoFaultReport();
+}
+
+void Instance::expectNoFaultReport() const
+{
+    const auto reports = stderrCapture.linesStartingWith (FaultReport::prefix);
+
+    if (! reports.empty())
+        ADD_FAILURE() << "the plug-in silenced audio that was not finite (" << hostSettings.sampleRate << " Hz, blocks up to "
+                      << hostSettings.maxBlockLength << "):\n" << reports;
 }
 
 void Instance::activate()

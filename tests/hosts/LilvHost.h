@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/StderrCapture.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <lilv/lilv.h>
@@ -73,7 +75,12 @@ struct Settings
 
 /** One instance with its ports connected: audio and control ports to buffers, the atom input to
     a sequence filled block by block with MIDI and patch:Set messages. It is activated when
-    created and deactivated when freed, unless a test does either itself. */
+    created and deactivated when freed, unless a test does either itself.
+
+    The plug-in's block loop silences audio that is not finite, so a host hears a fault only as
+    a note dropping out; but it reports each time on the standard error stream. The instance
+    records that stream from its creation until it is freed, when the plug-in reports what it
+    has not yet, and fails the running test if a report came. */
 class Instance
 {
 public:
@@ -130,11 +137,13 @@ public:
 
 private:
     void connectPorts();
+    void expectNoFaultReport() const;
     const LV2_State_Interface* stateInterface() const;
 
     static constexpr size_t sequenceBytes = 1 << 16;
     static constexpr int32_t minBlock = 1;
 
+    const StderrCapture stderrCapture;
     World& lv2;
     Settings hostSettings;
     UridMap urids;

@@ -23,7 +23,8 @@
 // range, at its edges, beyond it and not finite, dense and malformed MIDI, state saved and
 // restored while notes sound, damaged state strings, and instances deactivated, activated,
 // freed and created. Every block must be finite and within a bound, a block right after
-// activate() silent, and once all notes are off and their decay has passed, nothing may sound.
+// activate() silent, and once all notes are off and their decay has passed, nothing may sound;
+// and the plug-in may never have had to silence audio that was not finite (LilvHost::Instance).
 //
 // TAVREN_LV2_SOAK_SECONDS sets how long it runs (10 s unless set), TAVREN_LV2_SOAK_SEED the seed
 // (the clock unless set) and TAVREN_LV2_SOAK_CASE one case to replay alone; TAVREN_LV2_SOAK_TRACE=1
@@ -493,16 +494,22 @@ TEST (Lv2Soak, HostileHostSessionsStayFiniteBoundedAndFallSilentAfterNotesOff)
 
     for (int index = options.onlyCase.value_or (0); cases == 0 || (! options.onlyCase && elapsed() < options.seconds); ++index)
     {
-        SoakCase soakCase (world, parameters, options, index);
-        const auto failure = soakCase.run();
-        ++cases;
-        blocks += soakCase.blocksPlayed;
-        seconds += soakCase.secondsPlayed;
-        loudest = std::max (loudest, soakCase.loudest);
+        std::optional<std::string> failure;
 
-        if (failure)
         {
-            ADD_FAILURE() << "seed " << options.seed << ", case " << index << ": " << *failure
+            SoakCase soakCase (world, parameters, options, index);
+            failure = soakCase.run();
+            ++cases;
+            blocks += soakCase.blocksPlayed;
+            seconds += soakCase.secondsPlayed;
+            loudest = std::max (loudest, soakCase.loudest);
+        }
+
+        // Its instances are freed by now, and one whose fault guard intervened failed the test.
+        if (failure || ::testing::Test::HasFailure())
+        {
+            ADD_FAILURE() << "seed " << options.seed << ", case " << index << ": "
+                          << failure.value_or ("an instance's fault guard intervened (see above)")
                           << "\nreplay it with TAVREN_LV2_SOAK_SEED=" << options.seed << " TAVREN_LV2_SOAK_CASE=" << index;
             break;
         }

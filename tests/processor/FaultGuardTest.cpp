@@ -34,6 +34,7 @@ struct EffectStage
 struct GuardedBody
 {
     static constexpr bool holdsFaults = true;
+    static constexpr auto where = FaultGuard::Stage::body;
 
     GuardedBody()
     {
@@ -48,6 +49,8 @@ struct GuardedBody
 
 struct GuardedChorus : EffectStage<ChorusProcessor>
 {
+    static constexpr auto where = FaultGuard::Stage::chorus;
+
     GuardedChorus()
     {
         stage.prepare (EffectTest::spec (guardedRate, guardedBlock));
@@ -57,6 +60,8 @@ struct GuardedChorus : EffectStage<ChorusProcessor>
 
 struct GuardedDelay : EffectStage<DelayProcessor>
 {
+    static constexpr auto where = FaultGuard::Stage::delay;
+
     GuardedDelay()
     {
         stage.prepare (EffectTest::spec (guardedRate, guardedBlock));
@@ -69,6 +74,7 @@ struct GuardedEqualiser : EffectStage<EQProcessor>
     // Like juce's filters, it flushes a state near zero to zero at the end of every block,
     // and a state that is not a number with it.
     static constexpr bool holdsFaults = false;
+    static constexpr auto where = FaultGuard::Stage::equaliser;
 
     GuardedEqualiser()
     {
@@ -79,6 +85,8 @@ struct GuardedEqualiser : EffectStage<EQProcessor>
 
 struct GuardedReverb : EffectStage<ReverbProcessor>
 {
+    static constexpr auto where = FaultGuard::Stage::reverb;
+
     GuardedReverb()
     {
         stage.prepare (EffectTest::spec (guardedRate, guardedBlock));
@@ -136,10 +144,11 @@ TYPED_TEST (FaultGuardStage, ANonFiniteBlockResetsTheStageWhichThenPlaysOn)
     this->stage.process (buffer);
 
     const AllocationCounter::Scope allocations;
-    EXPECT_TRUE (this->guard.resetIfNonFinite (this->stage.stage, buffer));
+    EXPECT_TRUE (this->guard.resetIfNonFinite (this->stage.stage, TypeParam::where, buffer));
     EXPECT_EQ (allocations.count(), 0);
     EXPECT_EQ (buffer.getMagnitude (0, guardedBlock), 0.0f) << "the block is silenced";
     EXPECT_EQ (this->guard.getFaultCount(), 1);
+    EXPECT_EQ (this->guard.getFaultCount (TypeParam::where), 1) << "counted for its own stage";
 
     const auto [allFinite, loudest] = this->playNoise();
     EXPECT_TRUE (allFinite);
@@ -152,7 +161,7 @@ TYPED_TEST (FaultGuardStage, FiniteBlocksPassUntouched)
     this->stage.process (buffer);
     juce::AudioBuffer<float> copy (buffer);
 
-    EXPECT_FALSE (this->guard.resetIfNonFinite (this->stage.stage, buffer));
+    EXPECT_FALSE (this->guard.resetIfNonFinite (this->stage.stage, TypeParam::where, buffer));
     EXPECT_EQ (this->guard.getFaultCount(), 0);
 
     for (int channel = 0; channel < 2; ++channel)

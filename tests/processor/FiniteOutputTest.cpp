@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/VoiceFault.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorRender.h"
 #include "support/VoiceRig.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -270,13 +270,7 @@ TEST (FiniteOutputRecovery, AVoiceOutOfTheFiniteRangeIsSilencedAndTheInstancePla
 
     p.render (Midi::noteOn (60, 0.8f), 0.05);
 
-    {
-        const juce::ScopedLock lock (p.processor.synth.getLock());
-
-        for (int i = 0; i < p.processor.synth.getNumVoices(); ++i)
-            if (auto& voice = p.processor.synth.harpVoice (i); voice.getCurrentlyPlayingNote() == 60)
-                voice.getCrosstalkState() = std::numeric_limits<float>::quiet_NaN();
-    }
+    poisonVoicePlaying (p.processor, 60);
 
     juce::AudioBuffer<float> faulty (2, hostBlock);
     juce::MidiBuffer noEvents;

@@ -68,6 +68,7 @@ TEST_P (NonFiniteParameter, PlaysAsTheDefaultAndNeverReachesTheState)
     const auto afterReset = rig.render (chord (100), 24000);
     EXPECT_TRUE (ProcessorRender::allFinite (afterReset)) << "the instance recovers once the value is reset";
     EXPECT_GT (ProcessorRender::peak (afterReset), 1.0e-3f);
+    EXPECT_EQ (rig.processor.getFaultCount(), 0) << "the block loop had to silence a fault";
 }
 
 INSTANTIATE_TEST_SUITE_P (HostsSetToNan, NonFiniteParameter, ::testing::ValuesIn (parametersHostsSetToNan),
