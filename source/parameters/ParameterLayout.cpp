@@ -21,7 +21,7 @@ void addFloat (Layout& layout, const char* id, const char* name, float start, fl
 void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices,
                 int defaultIndex)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (
+    layout.add (std::make_unique<FiniteChoiceParameter> (
         juce::ParameterID { id, parameterVersion }, name, choices, defaultIndex));
 }
 

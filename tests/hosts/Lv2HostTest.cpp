@@ -1,5 +1,7 @@
 #include "hosts/LilvHost.h"
 #include "hosts/PluginExpectations.h"
+#include "hosts/SavedValues.h"
+#include "support/ChoiceDefaults.h"
 #include "support/ProcessorRender.h"
 
 #include <lv2/core/lv2.h>
@@ -126,4 +128,9 @@ TEST_F (Lv2Host, PlaysEveryParameterSetToNaNAsItsDefault)
     EXPECT_GT (ProcessorRender::peak (output), 0.01f);
     EXPECT_LT (ProcessorRender::peak (output), PluginExpectations::runawayPeak);
     EXPECT_NEAR (PluginExpectations::centsOff (output, 440.0), 0.0, 1.0) << "the default master tune";
+
+    const auto values = savedValues (instance);
+
+    for (const auto& [id, index] : ChoiceDefaults::all)
+        EXPECT_EQ (values.count (id) == 1 ? values.at (id).getDoubleValue() : -1.0, index) << id;
 }

@@ -1,14 +1,13 @@
 #include "hosts/LilvHost.h"
 #include "hosts/PluginExpectations.h"
+#include "hosts/SavedValues.h"
+#include "support/ChoiceDefaults.h"
 #include "support/ProcessorRender.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <map>
 
 // Sessions that drove the built LV2 to NaN or read past a MIDI message before, kept as fixed
 // cases beside the soak (Lv2SoakTest.cpp) that finds such sessions at random.
@@ -22,20 +21,6 @@ protected:
 
     LilvHost::World lv2;
 };
-
-/** The parameter values in the state the instance stores. */
-std::map<juce::String, juce::String> savedValues (LilvHost::Instance& instance)
-{
-    std::map<juce::String, juce::String> values;
-    juce::MemoryBlock state;
-
-    if (state.fromBase64Encoding (instance.storedStateString()))
-        if (const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
-            for (const auto* child : root->getChildWithTagNameIterator ("PARAM"))
-                values[child->getStringAttribute ("id")] = child->getStringAttribute ("value");
-
-    return values;
-}
 } // namespace
 
 // With the random parts of a note off, this session was NaN from 0.58 s on, for good.
@@ -74,6 +59,25 @@ TEST_F (Lv2Regression, ANaNParameterValuePlaysAsTheDefaultAndStaysOutOfTheState)
         const auto values = savedValues (instance);
         ASSERT_EQ (values.count (id), 1u) << id;
         EXPECT_TRUE (std::isfinite (values.at (id).getDoubleValue()) && ! values.at (id).containsIgnoreCase ("nan")) << id << " saved as " << values.at (id);
+    }
+}
+
+// So may a choice's, which then plays and is saved as its default entry, not as its first.
+TEST_F (Lv2Regression, ANaNChoicePlaysAsItsDefaultEntry)
+{
+    for (const auto& [id, index] : ChoiceDefaults::all)
+    {
+        LilvHost::Instance instance (lv2);
+        ASSERT_TRUE (instance.isValid());
+
+        const auto withNaN = instance.playNote (57, (int) (0.5 * PluginExpectations::sampleRate),
+                                                { { id, std::numeric_limits<float>::quiet_NaN() } });
+        EXPECT_TRUE (ProcessorRender::allFinite (withNaN)) << id;
+        EXPECT_GT (ProcessorRender::peak (withNaN), 0.01f) << id;
+
+        const auto values = savedValues (instance);
+        ASSERT_EQ (values.count (id), 1u) << id;
+        EXPECT_EQ (values.at (id).getDoubleValue(), index) << id << " saved as " << values.at (id);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "hosts/PluginExpectations.h"
+#include "support/ChoiceDefaults.h"
 #include "support/ProcessorRender.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -99,4 +103,41 @@ TEST_F (Vst3Host, SavedStateRestoresIntoAFreshInstance)
 
     EXPECT_NEAR (restored->getParameters()[0]->getValue(), 0.5f, 1.0e-3f);
     EXPECT_EQ (restored->getParameters()[1]->getCurrentValueAsText(), "Glass");
+}
+
+// A host's automation may carry NaN: each choice takes its default entry, not its first, and so
+// does the state it saves.
+TEST_F (Vst3Host, ANaNChoiceIsSavedAsItsDefaultEntry)
+{
+    const auto original = load();
+    ASSERT_NE (original, nullptr);
+
+    const auto ids = PluginExpectations::parameters();
+    const auto hostIndex = [&ids] (const char* id)
+    {
+        return (int) (std::find_if (ids.begin(), ids.end(), [id] (const auto& entry) { return entry.first == id; }) - ids.begin());
+    };
+
+    // Away from every default first, so that the defaults are seen to come back.
+    for (const auto& [id, index] : ChoiceDefaults::all)
+        original->getParameters()[hostIndex (id)]->setValueNotifyingHost (index == 0 ? 1.0f : 0.0f);
+
+    ProcessorRender::render (*original, {}, PluginExpectations::blockSize, PluginExpectations::blockSize);
+
+    for (const auto& [id, index] : ChoiceDefaults::all)
+        original->getParameters()[hostIndex (id)]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    ProcessorRender::render (*original, {}, PluginExpectations::blockSize, PluginExpectations::blockSize);
+
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+    const auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    const TestProcessor reference;
+
+    for (const auto& [id, index] : ChoiceDefaults::all)
+        EXPECT_EQ (restored->getParameters()[hostIndex (id)]->getCurrentValueAsText(),
+                   dynamic_cast<const juce::AudioParameterChoice&> (reference.parameter (id)).choices[index]) << id;
 }

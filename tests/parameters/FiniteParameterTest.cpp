@@ -1,3 +1,4 @@
+#include "support/ChoiceDefaults.h"
 #include "support/StateValues.h"
 #include "support/TestProcessor.h"
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr auto infinity = std::numeric_limits<float>::infinity();
 
 enum class Entry { normalised, plain };
@@ -20,9 +20,15 @@ void setAsHost (juce::RangedAudioParameter& parameter, float value, Entry entry)
     parameter.setValueNotifyingHost (entry == Entry::normalised ? value : parameter.convertTo0to1 (value));
 }
 
-bool isChoice (const juce::RangedAudioParameter& parameter)
+const juce::AudioParameterChoice* asChoice (const juce::RangedAudioParameter& parameter)
 {
-    return dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr;
+    return dynamic_cast<const juce::AudioParameterChoice*> (&parameter);
+}
+
+/** Away from the default first, so that the default is seen to come back. */
+void moveAwayFromTheDefault (juce::RangedAudioParameter& parameter)
+{
+    parameter.setValueNotifyingHost (parameter.getDefaultValue() < 0.5f ? 1.0f : 0.0f);
 }
 
 class FiniteParameterTest : public ::testing::Test
@@ -42,23 +48,57 @@ TEST_F (FiniteParameterTest, NaNFromAHostTakesTheDefaultEverywhere)
 
         for (const auto entry : { Entry::normalised, Entry::plain })
         {
-            // Away from the default first, so that the default is seen to come back.
-            parameter.setValueNotifyingHost (parameter.getDefaultValue() < 0.5f ? 1.0f : 0.0f);
-            setAsHost (parameter, notANumber, entry);
-
-            EXPECT_TRUE (std::isfinite (parameter.getValue())) << id;
-            EXPECT_TRUE (std::isfinite (processor.plain (id))) << id;
-
-            // A choice rounds a NaN to an index of its own, which is finite and in range.
-            if (! isChoice (parameter))
+            for (const auto notANumber : ChoiceDefaults::notNumbers)
             {
+                moveAwayFromTheDefault (parameter);
+                setAsHost (parameter, notANumber, entry);
+
                 EXPECT_EQ (parameter.getValue(), parameter.getDefaultValue()) << id;
+                EXPECT_EQ (processor.plain (id), parameter.convertFrom0to1 (parameter.getDefaultValue())) << id;
             }
         }
     }
 
     const auto noNumbers = parameterValuesThatAreNoNumber (*processor.apvts.copyState().createXml());
     EXPECT_TRUE (noNumbers.isEmpty()) << noNumbers.joinIntoString (", ");
+}
+
+TEST_F (FiniteParameterTest, EveryChoiceTakesItsDefaultIndexForANaNOnEveryPath)
+{
+    auto choices = 0;
+
+    for (auto* p : processor.getParameters())
+        choices += asChoice (*static_cast<juce::RangedAudioParameter*> (p)) != nullptr ? 1 : 0;
+
+    ASSERT_EQ (choices, (int) std::size (ChoiceDefaults::all)) << "a choice of the layout is missing from the table";
+
+    for (const auto& [id, index] : ChoiceDefaults::all)
+    {
+        auto& parameter = processor.parameter (id);
+        const auto* choice = asChoice (parameter);
+        ASSERT_NE (choice, nullptr) << id;
+
+        for (const auto notANumber : ChoiceDefaults::notNumbers)
+        {
+            for (const auto entry : { Entry::normalised, Entry::plain })
+            {
+                moveAwayFromTheDefault (parameter);
+                setAsHost (parameter, notANumber, entry);
+                EXPECT_EQ (choice->getIndex(), index) << id;
+                EXPECT_EQ (processor.plain (id), (float) index) << id;
+            }
+
+            // A state the framework restores as it stands, in plain values.
+            moveAwayFromTheDefault (parameter);
+            auto state = processor.apvts.copyState();
+            state.getChildWithProperty ("id", id).setProperty ("value", notANumber, nullptr);
+            processor.apvts.replaceState (state);
+            EXPECT_EQ (choice->getIndex(), index) << id << " restored";
+            EXPECT_EQ (processor.plain (id), (float) index) << id << " restored";
+
+            EXPECT_EQ (parameter.getText (notANumber, 100), choice->choices[index]) << id;
+        }
+    }
 }
 
 TEST_F (FiniteParameterTest, InfinityIsClampedToTheRangeAsBefore)

@@ -1,4 +1,5 @@
 #include "processor/PreparedProcessor.h"
+#include "support/ChoiceDefaults.h"
 #include "support/StateValues.h"
 #include "support/VoiceRig.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -17,6 +19,17 @@ const char* const parametersHostsSetToNan[] = {
     "stringCrosstalk", "stringGauge", "stringLength", "stringStiffness", "stringTension", "sympatheticQ",
     "timbre", "delayMix", "chorusMix", "reverbMix", "bodyResonance",
 };
+
+// And every choice, whose NaN landed on its first entry instead of its default.
+std::vector<const char*> choices()
+{
+    std::vector<const char*> ids;
+
+    for (const auto& choice : ChoiceDefaults::all)
+        ids.push_back (choice.id);
+
+    return ids;
+}
 
 juce::MidiBuffer chord (int sample = 0)
 {
@@ -72,4 +85,6 @@ TEST_P (NonFiniteParameter, PlaysAsTheDefaultAndNeverReachesTheState)
 }
 
 INSTANTIATE_TEST_SUITE_P (HostsSetToNan, NonFiniteParameter, ::testing::ValuesIn (parametersHostsSetToNan),
+                          [] (const auto& testInfo) { return std::string (testInfo.param); });
+INSTANTIATE_TEST_SUITE_P (ChoicesHostsSetToNan, NonFiniteParameter, ::testing::ValuesIn (choices()),
                           [] (const auto& testInfo) { return std::string (testInfo.param); });

@@ -1,7 +1,8 @@
-// The tuning tab shows the plug-in's tuning whatever changed it: a preset chosen with the pointer
-// in the preset bar, a project the host restores, and the host's automation of the tuning mode
-// and the octave stretch. Each time the rows, the scale name, the circle, the tonic and the
-// stretch slider come to show what the engine holds.
+// The tuning tab shows the plug-in's tuning whatever changed it: a library entry clicked with the
+// pointer, a preset chosen with the pointer in the preset bar, projects the host restores, and the
+// host's automation of the tuning mode and the octave stretch. Each time the rows, the scale name,
+// the circle, the tonic, the stretch slider and the library's marked entry (the one named as the
+// engine's tuning, or none) come to show what the engine holds.
 
 #include "TuningPage.h"
 
@@ -37,32 +38,55 @@ void setStretch (TavrenAudioProcessor& processor, float stretch)
     processor.tuningEngine.updateNoteFrequencies();
 }
 
-/** A project saved with Werckmeister III on the tonic D, as a host keeps it. */
-juce::MemoryBlock werckmeisterOnD()
+/** A project saved with the tuning that install gives it, as a host keeps it. */
+template <typename Install>
+juce::MemoryBlock projectWith (Install install)
 {
     TavrenAudioProcessor saved;
-    saved.tuningEngine.setBuiltInPreset (TuningEngine::BuiltInPreset::WerckmeisterIII);
-    TuningInstall::setParameter (saved, "tuningMode", 0.5f);
-    CustomTuningState::applyTonic (saved.tuningEngine, 2);
+    install (saved);
     juce::MemoryBlock state;
     saved.getStateInformation (state);
     return state;
 }
 
-/** What the tab shows: the degree fields, the scale name, the tonic, the number of spokes, and
-    the stretch slider with its read-out. */
+/** Werckmeister III on the tonic D, which the library does not hold. */
+juce::MemoryBlock werckmeisterOnD()
+{
+    return projectWith ([] (TavrenAudioProcessor& saved)
+    {
+        saved.tuningEngine.setBuiltInPreset (TuningEngine::BuiltInPreset::WerckmeisterIII);
+        TuningInstall::setParameter (saved, "tuningMode", 0.5f);
+        CustomTuningState::applyTonic (saved.tuningEngine, 2);
+    });
+}
+
+/** 17 equal steps under the name of the library's entry for them. */
+juce::MemoryBlock seventeenEdo()
+{
+    return projectWith ([] (TavrenAudioProcessor& saved) { TuningInstall::installCustom (saved, equalSteps (17), "17-EDO", true); });
+}
+
+juce::var marked (const juce::String& idsJson)
+{
+    return juce::JSON::parse (idsJson);
+}
+
+/** What the tab shows: the degree fields, the scale name, the tonic, the number of spokes, the
+    stretch slider with its read-out, and each library entry's name with whether it is marked. */
 const juce::String shownTuning =
     "JSON.stringify([[...document.querySelectorAll('#interval-rows .interval-input')].map(e => Number(e.value)),"
     " document.getElementById('scale-name').textContent, document.getElementById('tonic-name').textContent,"
     " document.querySelectorAll('#pitch-circle line').length, Number(document.getElementById('octaveStretch').value),"
-    " document.getElementById('octaveStretchValue').textContent])";
+    " document.getElementById('octaveStretchValue').textContent,"
+    " [...document.querySelectorAll('#library-list .library-entry')].map(e =>"
+    " [e.querySelector('.library-entry-name').textContent, e.classList.contains('selected')])])";
 
 /** Empty when the page shows the engine's tuning, else what differs. */
 juce::String differences (EditorSession& s)
 {
     const auto shown = juce::JSON::parse (s.read (shownTuning).toString());
 
-    if (! shown.isArray() || shown.size() != 6 || ! shown[0].isArray())
+    if (! shown.isArray() || shown.size() != 7 || ! shown[0].isArray() || ! shown[6].isArray())
         return "the page's tab is not there: " + EditorSession::toJson (shown);
 
     std::vector<double> degrees;
@@ -105,6 +129,11 @@ juce::String differences (EditorSession& s)
         wrong.add ("the stretch slider stands at " + shown[4].toString() + " reading " + shown[5].toString() + " for "
                    + juce::String (stretch));
 
+    for (const auto& entry : *shown[6].getArray())
+        if ((bool) entry[1] != (entry[0].toString() == name))
+            wrong.add ("the library " + juce::String ((bool) entry[1] ? "marks " : "does not mark ") + entry[0].toString()
+                       + " for " + name);
+
     return wrong.joinIntoString ("; ");
 }
 
@@ -127,7 +156,7 @@ Step engineNamed (const juce::String& name)
     });
 }
 
-std::vector<Step> followsThePlugin (const juce::MemoryBlock& restored)
+std::vector<Step> followsThePlugin (const juce::MemoryBlock& restored, const juce::MemoryBlock& restoredFromTheLibrary)
 {
     std::vector<Step> rows = openTab (12);
     const std::vector<Step> table {
@@ -139,7 +168,7 @@ std::vector<Step> followsThePlugin (const juce::MemoryBlock& restored)
             s.onMessageThread ([&]
             {
                 auto& processor = tavren (s);
-                TuningInstall::installCustom (processor, equalSteps (19), "Nineteen", true);
+                TuningInstall::installCustom (processor, equalSteps (19), "19-EDO", true);
                 setStretch (processor, 1.05f);
                 saved = processor.presetManager.savePreset (presetName);
                 processor.tuningEngine.setBuiltInPreset (TuningEngine::BuiltInPreset::Equal);
@@ -149,6 +178,20 @@ std::vector<Step> followsThePlugin (const juce::MemoryBlock& restored)
             s.expect (saved, "the preset was not saved");
         }),
         tabShowsTheEngine ("in 12-TET"),
+
+        // The library, opened and clicked with the real pointer: 12-TET is none of its entries. Its
+        // equal divisions all fit in the list's view.
+        revealAndClick ("#library-header"),
+        waitUntil (libraryEntries() + ".length === 24"),
+        pageEquals (markedLibraryEntries(), marked ("[]")),
+        selectValue ("#library-filter", "Equal Divisions"),
+        pageEquals (libraryEntries() + ".length", 6),
+        revealAndClick (libraryEntry ("edo/31")),
+        engineNamed ("31-EDO"),
+        tabShowsTheEngine ("after a library click"),
+        pageEquals (markedLibraryEntries(), marked ("[\"edo/31\"]")),
+        hover ("#library-filter"),
+        screenshot ("library-click"),
 
         // The preset bar, with the real pointer.
         click ("#preset-name-display"),
@@ -161,16 +204,34 @@ std::vector<Step> followsThePlugin (const juce::MemoryBlock& restored)
                     " row.scrollIntoView({ block: 'nearest' }); return true; })()");
             s.click ("#row-under-test");
         }),
-        engineNamed ("Nineteen"),
+        engineNamed ("19-EDO"),
         tabShowsTheEngine ("after the preset"),
         pageEquals (text ("interval-header"), "Intervals (19 notes)"),
+        pageEquals (markedLibraryEntries(), marked ("[\"edo/19\"]")),
         screenshot ("after-preset"),
 
-        // The host restores a project.
+        // The host restores a project in one of the library's tunings, and switches the mode away
+        // from it and back.
+        restoreState (restoredFromTheLibrary),
+        engineNamed ("17-EDO"),
+        tabShowsTheEngine ("after restoring a library tuning"),
+        pageEquals (markedLibraryEntries(), marked ("[\"edo/17\"]")),
+        screenshot ("after-library-restore"),
+        setParameter ("tuningMode", 0.0f),
+        engineNamed ("12-TET Standard"),
+        tabShowsTheEngine ("in 12-TET mode over the library tuning"),
+        pageEquals (markedLibraryEntries(), marked ("[]")),
+        setParameter ("tuningMode", 1.0f),
+        engineNamed ("17-EDO"),
+        tabShowsTheEngine ("back on the library tuning"),
+        pageEquals (markedLibraryEntries(), marked ("[\"edo/17\"]")),
+
+        // The host restores a project in a tuning the library does not hold.
         restoreState (restored),
         engineNamed ("Werckmeister III"),
         tabShowsTheEngine ("after the restore"),
         pageEquals ("document.querySelector('#interval-rows .interval-label').textContent", "D"),
+        pageEquals (markedLibraryEntries(), marked ("[]")),
         screenshot ("after-restore"),
 
         // The host automates the mode and the stretch.
@@ -194,5 +255,5 @@ std::vector<Step> followsThePlugin (const juce::MemoryBlock& restored)
 }
 
 const ScenarioRegistration tuningFollowsThePluginScenario { "TuningFollowsThePlugin",
-                                                            [] { return followsThePlugin (werckmeisterOnD()); } };
+                                                            [] { return followsThePlugin (werckmeisterOnD(), seventeenEdo()); } };
 } // namespace tuningFollowsThePlugin

@@ -1,5 +1,6 @@
 // The tuning library: fetched once, filtered by category, and an entry's click retunes the
-// processor's table; non-octave entries keep their own period on the page.
+// processor's table; non-octave entries keep their own period on the page. The entry marked is
+// the installed tuning's, however the list is filtered.
 
 #include "TuningPage.h"
 
@@ -8,16 +9,11 @@ namespace
 using namespace steps;
 using namespace tuningpage;
 
-const juce::String entries = "document.querySelectorAll('#library-list .library-entry')";
-
-juce::String entry (const juce::String& id)
-{
-    return "#library-list .library-entry[data-tuning-id='" + id + "']";
-}
+const juce::String entries = libraryEntries();
 
 juce::String infoOf (const juce::String& id)
 {
-    return "document.querySelector(" + EditorSession::quote (entry (id)) + " + ' .library-entry-info').textContent";
+    return "document.querySelector(" + EditorSession::quote (libraryEntry (id)) + " + ' .library-entry-info').textContent";
 }
 
 /** The rows show the engine's list without its period, measured against its own period. */
@@ -78,16 +74,16 @@ std::vector<Step> library()
         pageEquals (entries + "[4].dataset.tuningId", "world/pelog"),
 
         selectValue ("#library-filter", "Equal Divisions"),
-        revealAndClick (entry ("edo/19")),
+        revealAndClick (libraryEntry ("edo/19")),
         waitUntil (text ("scale-name") + " === '19-EDO' && " + rowCount() + " === 19"),
-        pageEquals ("document.querySelector(" + EditorSession::quote (entry ("edo/19")) + ").classList.contains('selected')", true),
+        pageEquals ("document.querySelector(" + EditorSession::quote (libraryEntry ("edo/19")) + ").classList.contains('selected')", true),
         callsAre ("loadEmbeddedTuning", { "[\"edo/19\"]" }),
         tableIsNineteenEdo(),
         rowsFollowEngine(),
 
         selectValue ("#library-filter", "Non-Octave"),
         pageEquals (infoOf ("nonoctave/gamma") + ".includes(" + EditorSession::quote (EditorSession::utf8 ("(737\xc2\xa2 period)")) + ")", true),
-        revealAndClick (entry ("nonoctave/gamma")),
+        revealAndClick (libraryEntry ("nonoctave/gamma")),
         waitUntil (text ("scale-name") + " === 'Carlos Gamma'"),
         check ("the engine's period is 737.1 cents", [] (EditorSession& s)
         {
@@ -97,13 +93,32 @@ std::vector<Step> library()
         screenshot ("library-gamma"),
 
         pageEquals (infoOf ("nonoctave/bohlenpierceET"), EditorSession::utf8 ("Non-Octave \xe2\x80\xa2 13 notes (1902\xc2\xa2 period)")),
-        revealAndClick (entry ("nonoctave/bohlenpierceET")),
+        revealAndClick (libraryEntry ("nonoctave/bohlenpierceET")),
         waitUntil (rowCount() + " === 13"),
         rowsFollowEngine(),
         check ("the engine's period is 1901.955 cents", [] (EditorSession& s)
         {
             s.expect (std::abs (engineIntervals (s).back() - 1901.955) < 1.0e-9, "the period is not 1901.955");
         }),
+        pageEquals (markedLibraryEntries(), juce::JSON::parse ("[\"nonoctave/bohlenpierceET\"]")),
+        selectValue ("#library-filter", "Equal Divisions"),
+        pageEquals (entries + ".length", 6),
+        pageEquals (markedLibraryEntries(), juce::JSON::parse ("[]")),
+        selectValue ("#library-filter", "all"),
+        pageEquals (entries + ".length", 24),
+        pageEquals (markedLibraryEntries(), juce::JSON::parse ("[\"nonoctave/bohlenpierceET\"]")),
+
+        // Seen with the pointer off the list, so that the mark is not its hover, and first: a
+        // hovered entry shows its description, which moves those below it.
+        hover ("#library-filter"),
+        check ("scroll the list to the marked entry", [] (EditorSession& s)
+        {
+            s.read ("(function () { const list = document.getElementById('library-list'); "
+                    "const marked = list.querySelector('.library-entry.selected'); "
+                    "list.scrollTop += marked.getBoundingClientRect().top - list.getBoundingClientRect().top; })()");
+            s.catchUp();
+        }),
+        screenshot ("library-all-marked"),
     };
     rows.insert (rows.end(), browsed.begin(), browsed.end());
     return rows;

@@ -46,6 +46,22 @@ inline juce::String value (const juce::String& id)
     return "document.getElementById('" + id + "').value";
 }
 
+inline juce::String libraryEntries()
+{
+    return "document.querySelectorAll('#library-list .library-entry')";
+}
+
+inline juce::String libraryEntry (const juce::String& id)
+{
+    return "#library-list .library-entry[data-tuning-id='" + id + "']";
+}
+
+/** The IDs of the library's marked entries. */
+inline juce::String markedLibraryEntries()
+{
+    return "[...document.querySelectorAll('#library-list .library-entry.selected')].map(e => e.dataset.tuningId)";
+}
+
 /** Opens the TUNING tab and waits until the tab has drawn the plug-in's tuning. */
 inline std::vector<Step> openTab (int degrees)
 {
