@@ -1,4 +1,6 @@
 #include "hosts/PluginExpectations.h"
+#include "processor/FaultReport.h"
+#include "support/StderrCapture.h"
 #include "support/ChoiceDefaults.h"
 #include "support/ProcessorRender.h"
 #include "support/VoiceRig.h"
@@ -19,6 +21,13 @@ protected:
         ASSERT_EQ (descriptions.size(), 1) << TAVREN_VST3_BUNDLE;
     }
 
+    // Every instance a test loaded is freed by now, and has written what it still had to report.
+    void TearDown() override
+    {
+        EXPECT_EQ (stderrCapture.linesStartingWith (FaultReport::prefix), "")
+            << "the plug-in silenced audio that was not finite";
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
@@ -32,6 +41,7 @@ protected:
         return instance;
     }
 
+    const StderrCapture stderrCapture;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
