@@ -56,4 +56,6 @@ xdotool mousemove 0 0
 
 status=0
 dbus-run-session -- "$harness" "$scenario" "$artefacts" "$vst3" || status=$?
+# A harness that ends badly after its steps (at teardown) shows only as this status.
+[ "$status" -eq 0 ] || echo "[harness] $scenario: the harness exited with status $status" >&2
 exit "$status"
