@@ -1,5 +1,5 @@
 # Refuses a JUCE tree that lacks our fixes (scripts/patches, applied by scripts/setup.sh): the
-# web view's UTF-8 messages and the end of its pipes, the base64 decoder's stated length, and the
+# web view's UTF-8 messages, the end of its pipes and its libraries kept loaded, the base64 decoder's stated length, and the
 # LV2 wrapper's host options and activate(). The setup, and Debian's JUCE with it, is Linux's;
 # elsewhere the tree is the builder's own (another JUCE, which may not need them or take them), and
 # is taken as it is.
