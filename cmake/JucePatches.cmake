@@ -1,8 +1,8 @@
 # Refuses a JUCE tree that lacks our fixes (scripts/patches, applied by scripts/setup.sh): the
-# web view's UTF-8 messages, the end of its pipes and its libraries kept loaded, the base64 decoder's stated length, and the
-# LV2 wrapper's host options and activate(). The setup, and Debian's JUCE with it, is Linux's;
-# elsewhere the tree is the builder's own (another JUCE, which may not need them or take them), and
-# is taken as it is.
+# web view's UTF-8 messages, the end of its pipes and its libraries kept loaded, the base64
+# decoder's stated length, and the LV2 wrapper's host options and activate(). The setup, and
+# Debian's JUCE with it, is Linux's; elsewhere the tree is the builder's own (another JUCE, which
+# may not need them or take them), and is taken as it is.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     find_program(TAVREN_PATCH_PROGRAM patch REQUIRED)
     file(GLOB _tavren_juce_patches "${PROJECT_SOURCE_DIR}/scripts/patches/*.patch")
