@@ -13,12 +13,30 @@
 
 namespace
 {
+/** A file of /proc/<pid>, or what could be read of it before the process ended: a read from a
+    process that has just gone fails with ESRCH, where a stream would throw. */
+std::string procFile (pid_t pid, const char* name)
+{
+    std::string text;
+    const auto fd = open (("/proc/" + std::to_string (pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return text;
+
+    char chunk[4096];
+
+    for (ssize_t got; (got = read (fd, chunk, sizeof (chunk))) > 0;)
+        text.append (chunk, (size_t) got);
+
+    close (fd);
+    return text;
+}
+
 /** The fields of /proc/<pid>/stat after the program's name (which may hold spaces and
     parentheses itself): the state first, then the parent's id. Empty once the process is gone. */
 std::vector<std::string> statFields (pid_t pid)
 {
-    std::ifstream file ("/proc/" + std::to_string (pid) + "/stat");
-    const std::string stat { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    const auto stat = procFile (pid, "stat");
     const auto nameEnd = stat.rfind (')');
 
     if (nameEnd == std::string::npos)
@@ -104,7 +122,7 @@ std::vector<pid_t> descendantsOf (pid_t ancestor)
 
 std::vector<std::string> argumentsOf (pid_t pid)
 {
-    std::ifstream file ("/proc/" + std::to_string (pid) + "/cmdline");
+    std::istringstream file (procFile (pid, "cmdline"));
     std::vector<std::string> arguments;
 
     for (std::string argument; std::getline (file, argument, '\0');)
